@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Sprites.h"
+#include "rules/Board.h"
+
+#include <array>
+
+namespace quarnix {
+
+// Where the point buttons of each board sit, in the pieces' coordinate space (0…1000 square, y down),
+// and where the pieces wait in the supply.
+struct BoardLayout {
+    static std::array<platform::Vec2, MaxFieldSize> pointPositions(int board);
+    // Seat p's supply is a row beside the board; piece k of the seat is the k-th in the row.
+    static platform::Vec2 supplyPosition(int stone);
+};
+
+} // namespace quarnix

@@ -1,0 +1,67 @@
+#include "game/BoardControl.h"
+#include "game/BoardLayout.h"
+#include "game/GameWidgets.h"
+#include "game/Main.h"
+#include "storage/SessionData.h"
+
+namespace quarnix {
+
+void Main::SetFieldVariables() {
+    const int board = SessionData::Field;
+    int pieces = 9;
+    switch (board) {
+    case 0:
+    case 5: pieces = SessionData::TenPiecesMill ? 10 : 9; break;
+    case 1: pieces = SessionData::CountofPlayer == 3 ? 9 : 13; break;
+    case 2:
+    case 3:
+        pieces = 12;
+        if (SessionData::MultiSteal || SessionData::onlinegame) SessionData::CrackMills = false;
+        break;
+    case 4:
+        pieces = SessionData::MorabarabaMillPieces;
+        if (SessionData::MorabarabaMultiSteal || SessionData::onlinegame) SessionData::CrackMills = false;
+        break;
+    default: break;
+    }
+    useGeometry(geometryOf(board), pieces);
+    for (int b = 0; b < BoardCount; ++b) show(widgets::boardArtwork(b), b == board);
+    for (int point = 0; point < MaxFieldSize; ++point) show(widgets::pointButton(point), point < FieldSize);
+    const bool field2 = board == 2 || board == 3;
+    show(widgets::InfoTextField2, field2);
+    show(widgets::InfoText, !field2);
+}
+
+void Main::ConfigurateField() {
+    if (SessionData::CountofPlayer == 2) show(nameBar(2).panel, false);
+    SetFieldVariables();
+    clearStealedStones();
+    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    for (int stone = 0; stone < PieceNumbers; ++stone) {
+        const int seat = stone / PiecesPerSeatSlot;
+        platform::Sprite& sprite = sprites[stone];
+        // Pieces sit under the board's artwork layer, behind its other widgets.
+        sprite.drawOrder = 0;
+        sprite.visible = seat < seats && stone % PiecesPerSeatSlot < PlayerStones;
+        sprite.picture = "Piece" + std::to_string(seat);
+        sprite.scale = 1.0f;
+        OriginalStonePos[stone] = BoardLayout::supplyPosition(stone);
+        sprite.placeAt(OriginalStonePos[stone]);
+    }
+    clearField();
+    FieldPos = BoardLayout::pointPositions(SessionData::Field);
+}
+
+void Main::SetFielddata() {
+    ConfigurateField();
+    CurrentPlayerStones[0] = PlayerStones;
+    CurrentPlayerStones[1] = PlayerStones;
+    if (SessionData::CountofPlayer == 3) CurrentPlayerStones[2] = PlayerStones;
+    for (auto& opponent : AIOpponent)
+        if (opponent) opponent->setPiecesToPlace_(PlayerStones);
+    if (AIOpponent[0]) AIOpponent[0]->Setup(SessionData::Difficulty() < 5 ? 1 : 2);
+    if (AIOpponent[1]) AIOpponent[1]->Setup(1);
+    BoardControl::stonesToPlacePlayer = {PlayerStones, PlayerStones, PlayerStones};
+}
+
+} // namespace quarnix

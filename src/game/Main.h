@@ -1,0 +1,180 @@
+#pragma once
+
+#include "menu/Gamelanguage.h"
+#include "opponents/AIHolder.h"
+#include "platform/Scheduler.h"
+#include "platform/Screen.h"
+#include "rules/Board.h"
+#include "rules/Random.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarnix {
+
+namespace online {
+class RemoteCalls;
+}
+
+// The game screen's controller: the board of one game, its turns, removals, end and undo. It lives
+// exactly as long as the game screen. The board state itself is the rules-level MillBoard it derives
+// from, so opponents read `main.Field`, `main.CurrentPlayerStones` and so on directly.
+class Main : public platform::Screen, public MillBoard {
+public:
+    // The undo record of one placement or move, with the removals that followed it.
+    struct Actions {
+        struct stealed {
+            int stealedStone = -1;
+            int stealedfrom = -1;
+            int steaedfromPlayer = -1;
+        };
+        int StoneNumber = -1;
+        int from = -1;
+        int playernumber = -1;
+        std::vector<stealed> stealedstones;
+    };
+
+    // Index of each seat's name bar widgets.
+    struct NameBar {
+        std::string name;   // Label: the seat's name
+        std::string image;  // Image: profile picture
+        std::string piece;  // Image: the seat's piece picture
+        std::string cross;  // Image: shown when the seat is out
+        std::string reason; // Label: why the seat is out
+        std::string panel;  // Panel holding the others
+    };
+
+    Main();
+    ~Main() override;
+
+    std::string name() const override { return "Game"; }
+    void start() override;
+    void fixedUpdate() override;
+    void backKey() override;
+
+    // --- board set-up
+    void SetFieldVariables();
+    void ConfigurateField();
+    void SetFielddata();
+
+    // --- placing, moving and jumping
+    void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo = false, bool DOAnim = true);
+    bool CanThisPlayerMove();
+    void PlayPlaceSound();
+
+    // --- mills and removal
+    bool NewMill(int PlayerNumber = -1);
+    RemovalInformation PlayerToSteal(int Min);
+    void StealStone(int StoneNumber, bool NextPlayerB = false, bool DOAnim = true);
+
+    // --- end of game and draws
+    void EndGame();
+    bool Draw();
+    void RemoveAllStrones(int Player);
+    void WaitAndRemove(int Player_);
+    void DrawYesClick();
+    void PlayonClick();
+    void YesIncreaseClick();
+    void NoIncreaseClick();
+    void RestartGame();
+    void LeaveGame();
+    void WaitAndShowRestartB();
+    void WaitAndShowToMenuB();
+
+    // --- turn sequencing
+    void SignalPlayer(int Player, bool YourTurn);
+    void NextPlayer();
+    void WaitVoid(bool SignalPlayer_);
+    // The pause between turns; `then` runs on the main thread when it is over (unless the screen is gone).
+    void PutTaskDelay(std::function<void()> then);
+    void ShowPlayerTurn(int Player);
+
+    // --- undo
+    void Undoclick();
+    void UndoLastAction();
+
+    // --- saved game (the settings' data folder, "Gamedata.dat")
+    void SaveGame();
+    void LoadGame();
+
+    // The rule options of this game as the shared settings hold them now.
+    RuleOptions ruleOptions() const;
+    // Timed work that dies with the screen: a callback due after the controller is gone never runs.
+    void after(platform::Millis delay, std::function<void()> fn);
+    // Asks the engine for another screen ("Menu" or "Game"); this screen's start stops there.
+    void openScreen(std::string_view screen);
+    bool leavingScreen() const { return leaving_; }
+    // Removes the saved-game file (end of a game, accepted draw, failed load).
+    void deleteSavedGame();
+    // The language index for text lookups (0 English, 1 German).
+    int lang() const;
+
+    // --- state (names as the game has always called them)
+    std::array<platform::Vec2, MaxFieldSize> FieldPos{};
+    std::array<platform::Vec2, PieceNumbers> OriginalStonePos{};
+    bool StartContinueGame = false;
+    std::vector<Actions> UndoActions;
+
+    bool gameHasEnd = false;
+    bool GameEnd = false;
+    int PlayerWantsADrwa = 0;
+    bool increase = true;
+
+    std::array<std::unique_ptr<AIHolder>, 2> AIOpponent;
+    int AI1PlayerNumber = -1;
+    int AI2PlayerNumber = -1;
+    int Playerturn = 0;
+    int RealPlayerTurn = 0;
+    std::vector<FieldGrid> OldRounds;
+    platform::TimePoint AiTurnsstart{};
+    platform::Millis AIThinkTime{0};
+    int checkCounter = 30;
+    int drawIn = 0;
+    // Seconds a piece takes to glide to its point; a removal takes twice as long.
+    double AnimSpeed = 0.35;
+
+    Gamelanguage texts;
+    online::RemoteCalls* room = nullptr; // set for online games only
+    Random random;
+
+    // --- widgets of the game screen
+    static const NameBar& nameBar(int seat);
+    // The label that shows the information line on the current board.
+    std::string infoLineWidget() const;
+    std::string infoLine() const;
+    void setInfoLine(const std::string& text);
+    std::string seatName(int seat) const;
+    void show(const std::string& widget, bool on);
+    bool shown(const std::string& widget) const { return widgets.shown(widget); }
+    void setLabel(const std::string& widget, const std::string& text);
+    std::string labelText(const std::string& widget) const;
+
+private:
+    struct Lifetime {};
+    std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+    bool leaving_ = false;
+
+    void buildWidgets();
+    void setTexts();
+    void createOpponents();
+    void seatOfflineNewGame();
+    void signalPlayerGuarded(int Player, bool YourTurn);
+    void handOutTurn(int Player, bool YourTurn, const std::string& removalText);
+    void blockSeat(int seat);
+    void eliminate(int seat);
+    void showRemovalPrompt();
+    void undoStep();
+    bool isComputerSeat(int seat) const { return seat >= 0 && (seat == AI1PlayerNumber || seat == AI2PlayerNumber); }
+    bool againstComputer() const;
+    int previousSeat(int seat) const;
+    void sendAnalytics(std::string_view event);
+    void playSound(std::string_view sound, float volume);
+    void logError(const std::string& line);
+    void announceWinner();
+    void updateDifficultyRuns();
+};
+
+} // namespace quarnix

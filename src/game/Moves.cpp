@@ -1,0 +1,124 @@
+#include "game/BoardControl.h"
+#include "game/GameWidgets.h"
+#include "game/Main.h"
+#include "platform/Platform.h"
+#include "storage/SessionData.h"
+
+namespace quarnix {
+
+bool Main::CanThisPlayerMove() {
+    if (Playerturn == -2) Playerturn = RealPlayerTurn;
+    return canMove(Playerturn, SessionData::Jump);
+}
+
+void Main::PlayPlaceSound() {
+    if (SessionData::Soundeffecs) playSound("Place", 4.0f);
+}
+
+void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo, bool DOAnim) {
+    // Callers only ask for legal changes; anything that does not fit the board is dropped silently,
+    // before it has changed anything.
+    if (!isPiece(StoneNumber) || (NewFieldPos != -1 && !isPoint(NewFieldPos)) || PlayerNumber < 0 || PlayerNumber > 2)
+        return;
+    const int before = stonePos[StoneNumber];
+    if (before != -1 && !isPoint(before)) return;
+    if (NewFieldPos == -1) {
+        if (before == -1) return;
+        const int owner = Field[before][0];
+        if (owner < 0 || owner > 2) return;
+        --StonesSet[owner];
+        Field[before] = {-1, -1};
+    } else if (before != -1) {
+        Field[before] = {-1, -1};
+    } else if (!isStealed(StoneNumber)) {
+        // The seat whose turn it is counts the placement (in a placement the two are one seat).
+        if (Playerturn < 0 || Playerturn > 2) return;
+        ++StonesSet[Playerturn];
+    }
+
+    if (DOAnim && !StartContinueGame) {
+        if (NewFieldPos != -1 && !undo) UndoActions.push_back({StoneNumber, before, PlayerNumber, {}});
+        // Counting with the piece lifted lowers the stored count when it leaves a mill, so closing
+        // that mill again, or moving straight into another, counts as new.
+        NewMill(PlayerNumber);
+    }
+    if (DOAnim) after(platform::Millis(300), [this] { PlayPlaceSound(); });
+
+    stonePos[StoneNumber] = NewFieldPos;
+    if (NewFieldPos != -1) Field[NewFieldPos] = {PlayerNumber, StoneNumber};
+
+    if (DOAnim) {
+        const platform::Vec2 target = NewFieldPos == -1 ? OriginalStonePos[StoneNumber] : FieldPos[NewFieldPos];
+        sprites[StoneNumber].visible = true;
+        sprites[StoneNumber].glideTo(target, AnimSpeed, platform::engine().scheduler().now());
+    }
+
+    if (DOAnim && NewFieldPos != -1 && !undo && !StartContinueGame) {
+        if (NewMill(PlayerNumber))
+            WaitVoid(true);
+        else
+            NextPlayer();
+    }
+}
+
+bool Main::NewMill(int PlayerNumber) { return countNewMill(PlayerNumber, ruleOptions()); }
+
+RemovalInformation Main::PlayerToSteal(int Min) { return removalInformation(Playerturn, Min, ruleOptions(), true); }
+
+void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
+    if (!isPiece(StoneNumber)) {
+        logError("StealStone: no piece " + std::to_string(StoneNumber));
+        return;
+    }
+    const int point = stonePos[StoneNumber];
+    const bool onBoard = isPoint(point);
+
+    if (DOAnim && !StartContinueGame && onBoard) {
+        if (!UndoActions.empty()) UndoActions.back().stealedstones.push_back({StoneNumber, point, Field[point][0]});
+        if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
+    }
+    if (DOAnim && !gameHasEnd && onBoard) {
+        if (StonesToStealAdditional > 0) --StonesToStealAdditional;
+        if (!NextPlayerB && Playerturn == BoardControl::myPlayerNumber && (SessionData::Field == 2 || SessionData::Field == 3))
+            showRemovalPrompt();
+    }
+    int owner = -1;
+    if (onBoard) {
+        owner = Field[point][0];
+        if (owner >= 0 && owner <= 2) --CurrentPlayerStones[owner];
+        Field[point] = {-1, -1};
+        stonePos[StoneNumber] = -1;
+    }
+    if (!DOAnim) return;
+
+    sprites[StoneNumber].glideTo({1800, 1800}, 2 * AnimSpeed, platform::engine().scheduler().now());
+    if (owner < 0 || owner > 2) {
+        if (NextPlayerB) NextPlayer();
+        return;
+    }
+    if (SessionData::Soundeffecs) playSound("Steal", 1.8f);
+    if (CurrentPlayerStones[owner] == 2 && !GameEnd) {
+        eliminate(owner);
+        if (SessionData::CountofPlayer == 2) NextPlayer();
+    }
+    if (NextPlayerB) NextPlayer();
+}
+
+void Main::showRemovalPrompt() {
+    const int l = lang();
+    switch (StonesToStealAdditional) {
+    case 1: setInfoLine(texts.Steal2Stone[l]); break;
+    case 2: setInfoLine(texts.Steal3Stone[l]); break;
+    case 3: setInfoLine(texts.Steal4Stone[l]); break;
+    default: setInfoLine(texts.StealAStone[l]); break;
+    }
+}
+
+void Main::eliminate(int seat) {
+    const NameBar& bar = nameBar(seat);
+    show(bar.cross, true);
+    if (labelText(bar.reason).empty()) setLabel(bar.reason, texts.LessThanThreePieces[lang()]);
+    WaitAndRemove(seat);
+}
+
+} // namespace quarnix

@@ -1,0 +1,184 @@
+#include "game/BoardControl.h"
+#include "game/GameWidgets.h"
+#include "game/Main.h"
+#include "online/RemoteCalls.h"
+#include "platform/Platform.h"
+#include "storage/SessionData.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace quarnix {
+
+namespace {
+bool gameOverByPieces(const std::array<int, 3>& pieces) {
+    return std::count_if(pieces.begin(), pieces.end(), [](int n) { return n <= 2; }) >= 2;
+}
+} // namespace
+
+void Main::SignalPlayer(int Player, bool YourTurn) {
+    // A failing signal leaves the game as it is and waits; the error log says what went wrong.
+    try {
+        signalPlayerGuarded(Player, YourTurn);
+    } catch (const std::exception& failure) {
+        logError(std::string("SignalPlayer: ") + failure.what());
+    }
+}
+
+void Main::signalPlayerGuarded(int Player, bool YourTurn) {
+    if (gameHasEnd) return;
+    Playerturn = Player;
+    setInfoLine("");
+    if (gameOverByPieces(CurrentPlayerStones)) {
+        EndGame();
+        return;
+    }
+    if (YourTurn && Draw()) {
+        PlayerWantsADrwa = 0;
+        show(widgets::DrawQuestion, true);
+        return;
+    }
+    if (YourTurn && !SessionData::onlinegame) SaveGame();
+    setInfoLine("");
+    ShowPlayerTurn(Player);
+    if (YourTurn && !CanThisPlayerMove()) {
+        blockSeat(Player);
+        return;
+    }
+    if (YourTurn) StonesToStealAdditional = 0;
+
+    std::string removalText;
+    if (!YourTurn) {
+        removalText = PlayerToSteal(1)[0];
+        for (int k = 2; k - 2 < StonesToStealAdditional; ++k) removalText += PlayerToSteal(k)[0];
+    }
+    handOutTurn(Player, YourTurn, removalText);
+    if (!YourTurn && removalText.empty()) NextPlayer();
+}
+
+void Main::handOutTurn(int Player, bool YourTurn, const std::string& removalText) {
+    (void)removalText;
+    const bool offline = !SessionData::onlinegame;
+    auto personOnThisDevice = [&] {
+        if (YourTurn) {
+            if (!offline) setInfoLine(texts.ItsYourTurn[lang()]);
+            if (offline && SessionData::Undo) show(widgets::UndoButton, true);
+            BoardControl::YourTurn();
+            return;
+        }
+        if (SessionData::CountofPlayer == 3 && SessionData::FairPlay)
+            setInfoLine(texts.StealAStoneTwoOpponents[lang()]);
+        else
+            showRemovalPrompt();
+        if (offline && SessionData::Undo) show(widgets::UndoButton, true);
+        BoardControl::Steal();
+    };
+    auto computer = [&](AIHolder& opponent) {
+        if (YourTurn) {
+            opponent.YourTurn();
+        } else {
+            opponent.Steal(StonesToStealAdditional + 1);
+            setInfoLine("");
+        }
+    };
+
+    if (Player == BoardControl::myPlayerNumber) {
+        personOnThisDevice();
+    } else if (!offline) {
+        setInfoLine("");
+        if (room && room->isMaster()) {
+            if (Player == AI1PlayerNumber && AIOpponent[0]) computer(*AIOpponent[0]);
+            else if (Player == AI2PlayerNumber && AIOpponent[1]) computer(*AIOpponent[1]);
+        }
+    } else if (Player == AI1PlayerNumber || Player == AI2PlayerNumber) {
+        AiTurnsstart = platform::engine().scheduler().now();
+        AIHolder* opponent = Player == AI1PlayerNumber ? AIOpponent[0].get() : AIOpponent[1].get();
+        if (opponent) computer(*opponent);
+    } else {
+        // Another person on this device takes over the taps.
+        BoardControl::myPlayerNumber = Player;
+        personOnThisDevice();
+    }
+}
+
+void Main::blockSeat(int seat) {
+    const NameBar& bar = nameBar(seat);
+    show(bar.cross, true);
+    setLabel(bar.reason, texts.AllPiecesAreBlocked[lang()]);
+    WaitAndRemove(seat);
+    if (SessionData::CountofPlayer == 2 || (seat == BoardControl::myPlayerNumber && !SessionData::onlinegame))
+        EndGame();
+    else
+        NextPlayer();
+}
+
+void Main::NextPlayer() {
+    if (gameHasEnd || Playerturn < 0) return;
+    const int seats = std::clamp(SessionData::CountofPlayer, 1, 3);
+    if (StonesSet[seats - 1] == PlayerStones) ++RoundWithoutMills;
+    OldRounds.push_back(Field);
+    if (OldRounds.size() > static_cast<std::size_t>(7 * seats)) OldRounds.erase(OldRounds.begin());
+    if (!SessionData::onlinegame) {
+        if (isComputerSeat(Playerturn))
+            AIThinkTime = std::chrono::duration_cast<platform::Millis>(platform::engine().scheduler().now() - AiTurnsstart);
+        else
+            AIThinkTime = platform::Millis(150);
+    }
+    // Seats below three pieces are out. The search ends after one round, back at the mover, whose
+    // signal then ends the game.
+    int seat = std::clamp(Playerturn, 0, seats - 1);
+    for (int step = 0; step < seats; ++step) {
+        seat = (seat + 1) % seats;
+        if (CurrentPlayerStones[seat] >= 3) break;
+    }
+    RealPlayerTurn = seat;
+    Playerturn = -2;
+    setInfoLine("");
+    PutTaskDelay([this] {
+        Playerturn = RealPlayerTurn;
+        if (SessionData::onlinegame && room && room->isMaster()) room->toOthers("SignalPlayer", {Playerturn, true});
+        SignalPlayer(Playerturn, true);
+    });
+}
+
+void Main::WaitVoid(bool SignalPlayer_) {
+    PutTaskDelay([this, SignalPlayer_] {
+        if (!SignalPlayer_) return;
+        SignalPlayer(Playerturn, false);
+        if (SessionData::onlinegame && room && room->isMaster()) room->toOthers("SignalPlayer", {Playerturn, false});
+    });
+}
+
+void Main::PutTaskDelay(std::function<void()> then) {
+    const auto thought = std::clamp<long long>(AIThinkTime.count(), 0, 645);
+    after(platform::Millis(650 - thought), std::move(then));
+}
+
+void Main::ShowPlayerTurn(int Player) {
+    if (Playerturn >= 0 && Playerturn <= 2) {
+        const int l = lang();
+        const std::string seat = seatName(Playerturn);
+        std::string line = texts.PlayerTurnPart1[l] + seat + texts.PlayerTurnPart2[l];
+        if (l == 1) {
+            // The verb follows the pronoun; only a seat named exactly by one is changed, so that
+            // names such as "Dustin" or "Ichiro" are shown as they are.
+            const std::string rest = texts.PlayerTurnPart2[l];
+            auto withVerb = [&](const std::string& verb) {
+                std::string r = rest;
+                if (auto at = r.find("ist"); at != std::string::npos) r.replace(at, 3, verb);
+                return r;
+            };
+            if (seat == "Sie") line = seat + withVerb("sind");
+            else if (seat == "Du") line = seat + withVerb("bist");
+            else if (seat == "Ich") line = "Sie" + withVerb("sind");
+        } else if (Playerturn == BoardControl::myPlayerNumber && line == "It's You's turn") {
+            line = texts.ItsYourTurn[l];
+        }
+        setLabel(widgets::PlayerTurnText, line);
+    }
+    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    for (int seat = 0; seat < seats; ++seat) widgets.find(nameBar(seat).panel)->scale = 1.0f;
+    if (Player >= 0 && Player <= 2) widgets.find(nameBar(Player).panel)->scale = 1.1f;
+}
+
+} // namespace quarnix

@@ -1,0 +1,74 @@
+#include "game/BoardControl.h"
+#include "game/Main.h"
+#include "opponents/rating/FieldRatingAI.h"
+#include "storage/SessionData.h"
+
+namespace quarnix {
+
+void Main::Undoclick() { UndoLastAction(); }
+
+int Main::previousSeat(int seat) const {
+    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    return seat <= 0 ? seats - 1 : seat - 1;
+}
+
+void Main::undoStep() {
+    if (UndoActions.empty()) return;
+    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    if (StonesSet[seats - 1] == PlayerStones) --RoundWithoutMills;
+    if (!OldRounds.empty()) OldRounds.pop_back();
+
+    const Actions last = UndoActions.back();
+    SetStoneTo(last.StoneNumber, last.from, last.playernumber, true, true);
+    if (last.from == -1) {
+        // The piece is back in the supply: its seat has one more to place.
+        if (last.playernumber == AI1PlayerNumber && AIOpponent[0])
+            AIOpponent[0]->setPiecesToPlace_(AIOpponent[0]->PiecesToPlace_() + 1);
+        else if (last.playernumber == AI2PlayerNumber && AIOpponent[1])
+            AIOpponent[1]->setPiecesToPlace_(AIOpponent[1]->PiecesToPlace_() + 1);
+        else if (last.playernumber >= 0 && last.playernumber <= 2)
+            ++BoardControl::stonesToPlacePlayer[last.playernumber];
+    }
+    for (const Actions::stealed& removal : last.stealedstones) {
+        SetStoneTo(removal.stealedStone, removal.stealedfrom, removal.steaedfromPlayer, true, true);
+        if (removal.steaedfromPlayer >= 0 && removal.steaedfromPlayer <= 2) ++CurrentPlayerStones[removal.steaedfromPlayer];
+        if (CountOfStealedStones > 0) StealedStones[--CountOfStealedStones] = -1;
+    }
+    UndoActions.pop_back();
+}
+
+void Main::UndoLastAction() {
+    if (GameEnd) return;
+    BoardControl::unFocusSelected();
+    if (UndoActions.empty() || Playerturn < 0 || Playerturn > 2) return;
+    if (againstComputer() && StonesSet[Playerturn] == 0) return;
+    if (auto* rating = dynamic_cast<FieldRatingAI*>(AIOpponent[0].get());
+        rating && !rating->FieldUsedAsSecondStoneinBestSim.empty())
+        rating->FieldUsedAsSecondStoneinBestSim.pop_back();
+    undoStep();
+
+    if (BoardControl::CanSteal) {
+        // Undo inside a removal phase takes back the move that closed the mill: the same seat moves again.
+        BoardControl::CanSteal = false;
+        BoardControl::actionTaken = false;
+        setInfoLine("");
+        return;
+    }
+    // Back to the previous person, taking back every computer move in between. Each seat is visited
+    // at most twice, so a game without any person on this device cannot loop here.
+    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    for (int visited = 0; visited < 2 * seats + 1; ++visited) {
+        Playerturn = previousSeat(Playerturn);
+        if (CurrentPlayerStones[Playerturn] < 3) continue;
+        if (isComputerSeat(Playerturn)) {
+            undoStep();
+            continue;
+        }
+        RealPlayerTurn = Playerturn;
+        setInfoLine("");
+        SignalPlayer(Playerturn, true);
+        return;
+    }
+}
+
+} // namespace quarnix

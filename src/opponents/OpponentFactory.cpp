@@ -1,0 +1,27 @@
+#include "opponents/OpponentFactory.h"
+
+#include "opponents/rating/FieldRatingAI.h"
+#include "opponents/rule/Old2AI.h"
+
+namespace quarnix {
+
+namespace {
+std::function<std::unique_ptr<AIHolder>(OpponentEngine)>& installedFactory() {
+    static std::function<std::unique_ptr<AIHolder>(OpponentEngine)> factory;
+    return factory;
+}
+} // namespace
+
+std::unique_ptr<AIHolder> createOpponent(OpponentEngine engine) {
+    if (auto& factory = installedFactory()) return factory(engine);
+    if (engine == OpponentEngine::Rating) return std::make_unique<FieldRatingAI>();
+    return std::make_unique<Old2AI>();
+}
+
+void setOpponentFactory(std::function<std::unique_ptr<AIHolder>(OpponentEngine)> factory) {
+    installedFactory() = std::move(factory);
+}
+
+bool engineAvailable(OpponentEngine) { return false; }
+
+} // namespace quarnix

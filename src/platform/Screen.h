@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Sprites.h"
+#include "platform/Widgets.h"
+
+#include <array>
+#include <string>
+
+namespace quarnix::platform {
+
+// One loaded screen ("Menu" or "Game"): its controller with the widgets and sprites it draws.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual std::string name() const = 0;
+    // Called once after the screen became current (a controller's start runs here, not in its
+    // constructor, so that it may already load another screen).
+    virtual void start() {}
+    // Per drawn frame, and at the fixed rate of Scheduler::TicksPerSecond.
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    // The device's back key.
+    virtual void backKey() {}
+
+    WidgetSet widgets;
+    // The pieces of the game screen: 3 seats × 13 piece numbers.
+    std::array<Sprite, 39> sprites{};
+};
+
+} // namespace quarnix::platform

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnix::platform {
+
+// The state of one screen's widgets. The controllers write it; a platform draws it (the Qt screens
+// bind to it, the headless platform only keeps it so that tests and the driver can read it).
+struct Widget {
+    enum class Kind { Label, Button, Toggle, Dropdown, InputField, Image, Panel };
+
+    Widget(std::string name_, Kind kind_) : name(std::move(name_)), kind(kind_) {}
+    virtual ~Widget() = default;
+
+    std::string name;
+    Kind kind;
+    bool active = true;       // shown
+    bool interactable = true; // accepts input
+    float scale = 1.0f;
+    std::string parent; // name of the panel it sits in, empty at top level
+};
+
+// A text label; `<b>`…`</b>` in the text is bold markup.
+struct Label : Widget {
+    explicit Label(std::string n) : Widget(std::move(n), Kind::Label) {}
+    std::string text;
+};
+
+struct Button : Widget {
+    explicit Button(std::string n) : Widget(std::move(n), Kind::Button) {}
+    std::string text;
+    std::function<void()> onClick;
+};
+
+struct Toggle : Widget {
+    explicit Toggle(std::string n) : Widget(std::move(n), Kind::Toggle) {}
+    std::string text;
+    bool isOn = false;
+    std::function<void(bool)> onValueChanged;
+    // As a person would flip it: the handler runs only on a change.
+    void set(bool on) {
+        if (on == isOn) return;
+        isOn = on;
+        if (onValueChanged) onValueChanged(on);
+    }
+};
+
+struct Dropdown : Widget {
+    explicit Dropdown(std::string n) : Widget(std::move(n), Kind::Dropdown) {}
+    struct Option {
+        std::string text;
+        std::string image;
+    };
+    std::vector<Option> options;
+    int value = 0;
+    std::function<void(int)> onValueChanged;
+    void select(int index) {
+        if (index == value) return;
+        value = index;
+        if (onValueChanged) onValueChanged(index);
+    }
+};
+
+struct InputField : Widget {
+    explicit InputField(std::string n) : Widget(std::move(n), Kind::InputField) {}
+    std::string text;
+    std::string placeholder;
+    int characterLimit = 0; // 0: no limit
+    std::function<void(const std::string&)> onValueChanged;
+    std::function<void(const std::string&)> onEndEdit;
+};
+
+struct Image : Widget {
+    explicit Image(std::string n) : Widget(std::move(n), Kind::Image) {}
+    std::string picture;
+};
+
+struct Panel : Widget {
+    explicit Panel(std::string n) : Widget(std::move(n), Kind::Panel) {}
+};
+
+class WidgetSet {
+public:
+    template <class T> T& add(std::string name, std::string parent = {}) {
+        auto widget = std::make_unique<T>(name);
+        widget->parent = std::move(parent);
+        T& ref = *widget;
+        order_.push_back(name);
+        widgets_[std::move(name)] = std::move(widget);
+        return ref;
+    }
+    template <class T> T* find(std::string_view name) const {
+        auto it = widgets_.find(std::string(name));
+        return it == widgets_.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+    }
+    Widget* find(std::string_view name) const { return find<Widget>(name); }
+    // In the order they were added, which is the order a screen lays them out.
+    const std::vector<std::string>& names() const { return order_; }
+    // Shown for real: active itself and inside active panels only.
+    bool shown(std::string_view name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<Widget>, std::less<>> widgets_;
+    std::vector<std::string> order_;
+};
+
+} // namespace quarnix::platform
