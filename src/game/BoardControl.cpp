@@ -39,11 +39,13 @@ void BoardControl::Steal() {
     StonesStealed = 0;
     actionTaken = false;
     const RuleOptions options = main->ruleOptions();
-    auto info = StealHelper::getStealInfoStringsArray(main->Playerturn, 1, main->CurrentPlayerStones, main->NormalMills,
-                                                      main->Field, main->FieldSize, options);
+    auto info =
+        StealHelper::getStealInfoStringsArray(main->Playerturn, 1, main->CurrentPlayerStones,
+                                              main->NormalMills, main->Field, main->FieldSize, options);
     for (int i = 0; i < main->StonesToStealAdditional; ++i)
         info[0] += StealHelper::getStealInfoStringsArray(main->Playerturn, i + 2, main->CurrentPlayerStones,
-                                                         main->NormalMills, main->Field, main->FieldSize, options)[0];
+                                                         main->NormalMills, main->Field, main->FieldSize,
+                                                         options)[0];
     StonesAllowToSteal = main->StonesToStealAdditional + 1;
     FieldPosNotToSteal.clear();
     std::size_t start = 0;

@@ -11,7 +11,7 @@ class Main;
 // Taps on the board points by the person (or people) on this device. Its state is process-wide: the
 // controller, the rule opponent and undo read and reset it.
 class BoardControl {
-public:
+  public:
     BoardControl() = delete;
 
     static inline Main* staticMain = nullptr;
@@ -36,7 +36,7 @@ public:
     // Back to the values before any game (tools that run many games in one process).
     static void resetToDefaults();
 
-private:
+  private:
     static void removalTap(int Number);
     static void showNoPiecesNotice();
     static void drawSelected(int point, float scale);

@@ -34,16 +34,16 @@ void hexagons(std::array<Vec2, MaxFieldSize>& at) {
 
 // Boards 2 and 3 have no regular shape: these positions were laid out once by a spring model of
 // their lines of movement and are kept fixed.
-constexpr Vec2 board2[29] = {{872, 894}, {840, 764}, {650, 738}, {479, 724}, {398, 539}, {614, 553}, {829, 600},
-                             {950, 487}, {886, 659}, {769, 780}, {586, 647}, {386, 659}, {293, 513}, {183, 360},
-                             {50, 392},  {197, 435}, {251, 274}, {389, 367}, {564, 344}, {659, 178}, {934, 271},
-                             {771, 130}, {572, 50},  {375, 134}, {333, 292}, {475, 461}, {743, 574}, {683, 409},
-                             {785, 248}};
-constexpr Vec2 board3[32] = {{783, 135}, {880, 217}, {950, 320}, {872, 441}, {816, 640}, {865, 782}, {783, 879},
-                             {680, 949}, {559, 871}, {360, 815}, {217, 864}, {121, 782}, {50, 679},  {128, 558},
-                             {183, 359}, {134, 217}, {216, 120}, {319, 50},  {440, 127}, {640, 183}, {782, 296},
-                             {691, 390}, {711, 565}, {704, 781}, {609, 690}, {434, 709}, {218, 703}, {309, 607},
-                             {289, 433}, {296, 218}, {391, 308}, {566, 288}};
+constexpr Vec2 board2[29] = {{872, 894}, {840, 764}, {650, 738}, {479, 724}, {398, 539}, {614, 553},
+                             {829, 600}, {950, 487}, {886, 659}, {769, 780}, {586, 647}, {386, 659},
+                             {293, 513}, {183, 360}, {50, 392},  {197, 435}, {251, 274}, {389, 367},
+                             {564, 344}, {659, 178}, {934, 271}, {771, 130}, {572, 50},  {375, 134},
+                             {333, 292}, {475, 461}, {743, 574}, {683, 409}, {785, 248}};
+constexpr Vec2 board3[32] = {
+    {783, 135}, {880, 217}, {950, 320}, {872, 441}, {816, 640}, {865, 782}, {783, 879}, {680, 949},
+    {559, 871}, {360, 815}, {217, 864}, {121, 782}, {50, 679},  {128, 558}, {183, 359}, {134, 217},
+    {216, 120}, {319, 50},  {440, 127}, {640, 183}, {782, 296}, {691, 390}, {711, 565}, {704, 781},
+    {609, 690}, {434, 709}, {218, 703}, {309, 607}, {289, 433}, {296, 218}, {391, 308}, {566, 288}};
 
 // Board 5 on a 7 × 7 grid: an outer ring of eight around the centre, a ring of eight inside it, and
 // the long loop that reaches the corners.
@@ -56,14 +56,23 @@ std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
     std::array<Vec2, MaxFieldSize> at{};
     switch (board) {
     case 0:
-    case 4: squares(at); break;
-    case 1: hexagons(at); break;
-    case 2: std::copy(std::begin(board2), std::end(board2), at.begin()); break;
-    case 3: std::copy(std::begin(board3), std::end(board3), at.begin()); break;
+    case 4:
+        squares(at);
+        break;
+    case 1:
+        hexagons(at);
+        break;
+    case 2:
+        std::copy(std::begin(board2), std::end(board2), at.begin());
+        break;
+    case 3:
+        std::copy(std::begin(board3), std::end(board3), at.begin());
+        break;
     case 5:
         for (int i = 0; i < 24; ++i) at[i] = {50 + board5Grid[i].x * 150, 50 + board5Grid[i].y * 150};
         break;
-    default: break;
+    default:
+        break;
     }
     return at;
 }

@@ -11,8 +11,12 @@ void Main::SetFieldVariables() {
     int pieces = 9;
     switch (board) {
     case 0:
-    case 5: pieces = SessionData::TenPiecesMill ? 10 : 9; break;
-    case 1: pieces = SessionData::CountofPlayer == 3 ? 9 : 13; break;
+    case 5:
+        pieces = SessionData::TenPiecesMill ? 10 : 9;
+        break;
+    case 1:
+        pieces = SessionData::CountofPlayer == 3 ? 9 : 13;
+        break;
     case 2:
     case 3:
         pieces = 12;
@@ -22,7 +26,8 @@ void Main::SetFieldVariables() {
         pieces = SessionData::MorabarabaMillPieces;
         if (SessionData::MorabarabaMultiSteal || SessionData::onlinegame) SessionData::CrackMills = false;
         break;
-    default: break;
+    default:
+        break;
     }
     useGeometry(geometryOf(board), pieces);
     for (int b = 0; b < BoardCount; ++b) show(widgets::boardArtwork(b), b == board);

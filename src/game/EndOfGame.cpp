@@ -104,9 +104,12 @@ void Main::updateDifficultyRuns() {
 void Main::announceWinner() {
     const int s0 = CurrentPlayerStones[0], s1 = CurrentPlayerStones[1], s2 = CurrentPlayerStones[2];
     int winner = -1;
-    if (s0 >= 3 && s1 <= 2 && s2 <= 2) winner = 0;
-    else if (s0 < 3 && s1 >= 3 && s2 <= 2) winner = 1;
-    else if (s0 < 3 && s1 < 3 && s2 >= 3) winner = 2;
+    if (s0 >= 3 && s1 <= 2 && s2 <= 2)
+        winner = 0;
+    else if (s0 < 3 && s1 >= 3 && s2 <= 2)
+        winner = 1;
+    else if (s0 < 3 && s1 < 3 && s2 >= 3)
+        winner = 2;
     if (winner < 0) return;
     if (!SessionData::onlinegame && againstComputer() && isComputerSeat(winner)) sendAnalytics("AIWon");
     const int l = lang();
@@ -192,7 +195,8 @@ void Main::RestartGame() {
 void Main::LeaveGame() {
     if (SessionData::onlinegame) {
         if (room) room->disconnect();
-    } else if (SessionData::CountofPlayer == 2 && againstComputer() && !GameEnd && BoardControl::myPlayerNumber >= 0) {
+    } else if (SessionData::CountofPlayer == 2 && againstComputer() && !GameEnd &&
+               BoardControl::myPlayerNumber >= 0) {
         const int mine = CurrentPlayerStones[BoardControl::myPlayerNumber];
         const int computer = AI1PlayerNumber >= 0 ? CurrentPlayerStones[AI1PlayerNumber] : 0;
         if (mine == 3 || computer >= mine + 3) sendAnalytics("LeaveLostGame");

@@ -22,7 +22,11 @@ inline const std::string DifficultyYesButton = "DifficultyYesButton";
 inline const std::string DifficultyNoButton = "DifficultyNoButton";
 inline const std::string NoPiecesNotice = "NoPiecesToStealNotice";
 
-inline std::string boardArtwork(int board) { return "Board" + std::to_string(board); }
-inline std::string pointButton(int point) { return "Point" + std::to_string(point); }
+inline std::string boardArtwork(int board) {
+    return "Board" + std::to_string(board);
+}
+inline std::string pointButton(int point) {
+    return "Point" + std::to_string(point);
+}
 
 } // namespace quarnix::widgets

@@ -23,7 +23,7 @@ class RemoteCalls;
 // exactly as long as the game screen. The board state itself is the rules-level MillBoard it derives
 // from, so opponents read `main.Field`, `main.CurrentPlayerStones` and so on directly.
 class Main : public platform::Screen, public MillBoard {
-public:
+  public:
     // The undo record of one placement or move, with the removals that followed it.
     struct Actions {
         struct stealed {
@@ -61,7 +61,8 @@ public:
     void SetFielddata();
 
     // --- placing, moving and jumping
-    void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo = false, bool DOAnim = true);
+    void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo = false,
+                    bool DOAnim = true);
     bool CanThisPlayerMove();
     void PlayPlaceSound();
 
@@ -152,7 +153,7 @@ public:
     void setLabel(const std::string& widget, const std::string& text);
     std::string labelText(const std::string& widget) const;
 
-private:
+  private:
     struct Lifetime {};
     std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
     bool leaving_ = false;
@@ -167,7 +168,9 @@ private:
     void eliminate(int seat);
     void showRemovalPrompt();
     void undoStep();
-    bool isComputerSeat(int seat) const { return seat >= 0 && (seat == AI1PlayerNumber || seat == AI2PlayerNumber); }
+    bool isComputerSeat(int seat) const {
+        return seat >= 0 && (seat == AI1PlayerNumber || seat == AI2PlayerNumber);
+    }
     bool againstComputer() const;
     int previousSeat(int seat) const;
     void sendAnalytics(std::string_view event);

@@ -16,14 +16,16 @@ const std::array<Main::NameBar, 3> bars = [] {
     std::array<Main::NameBar, 3> all;
     for (int seat = 0; seat < 3; ++seat) {
         const std::string n = std::to_string(seat);
-        all[seat] = {"PlayerName" + n, "PlayerImage" + n, "PlayerPiece" + n,
+        all[seat] = {"PlayerName" + n,  "PlayerImage" + n,  "PlayerPiece" + n,
                      "PlayerCross" + n, "PlayerReason" + n, "PlayerBar" + n};
     }
     return all;
 }();
 } // namespace
 
-const Main::NameBar& Main::nameBar(int seat) { return bars.at(static_cast<std::size_t>(seat)); }
+const Main::NameBar& Main::nameBar(int seat) {
+    return bars.at(static_cast<std::size_t>(seat));
+}
 
 Main::Main() {
     buildWidgets();
@@ -39,7 +41,8 @@ Main::~Main() {
 
 void Main::buildWidgets() {
     using namespace widgets;
-    for (int board = 0; board < BoardCount; ++board) widgets.add<platform::Image>(boardArtwork(board)).active = false;
+    for (int board = 0; board < BoardCount; ++board)
+        widgets.add<platform::Image>(boardArtwork(board)).active = false;
     for (int point = 0; point < MaxFieldSize; ++point) {
         auto& button = widgets.add<platform::Button>(pointButton(point));
         button.active = false;
@@ -63,23 +66,34 @@ void Main::buildWidgets() {
         b.onClick = std::move(onClick);
         b.active = active;
     };
-    button(UndoButton, [this] { Undoclick(); }, false);
-    button(MenuButton, [this] { openScreen("Menu"); }, false);
-    button(RestartButton, [this] { RestartGame(); }, false);
-    button(LeaveButton, [this] { LeaveGame(); }, true);
+    button(
+        UndoButton, [this] { Undoclick(); }, false);
+    button(
+        MenuButton, [this] { LeaveGame(); }, false);
+    button(
+        RestartButton, [this] { RestartGame(); }, false);
+    button(
+        LeaveButton, [this] { LeaveGame(); }, true);
     widgets.add<platform::Panel>(DrawQuestion).active = false;
     widgets.add<platform::Label>(DrawQuestionText, DrawQuestion);
-    button(DrawYesButton, [this] { DrawYesClick(); }, true, DrawQuestion);
-    button(PlayOnButton, [this] { PlayonClick(); }, true, DrawQuestion);
+    button(
+        DrawYesButton, [this] { DrawYesClick(); }, true, DrawQuestion);
+    button(
+        PlayOnButton, [this] { PlayonClick(); }, true, DrawQuestion);
     widgets.add<platform::Panel>(DifficultyQuestion).active = false;
     widgets.add<platform::Label>(DifficultyQuestionText, DifficultyQuestion);
-    button(DifficultyYesButton, [this] { YesIncreaseClick(); }, true, DifficultyQuestion);
-    button(DifficultyNoButton, [this] { NoIncreaseClick(); }, true, DifficultyQuestion);
+    button(
+        DifficultyYesButton, [this] { YesIncreaseClick(); }, true, DifficultyQuestion);
+    button(
+        DifficultyNoButton, [this] { NoIncreaseClick(); }, true, DifficultyQuestion);
     widgets.add<platform::Label>(NoPiecesNotice).active = false;
-    for (int stone = 0; stone < PieceNumbers; ++stone) sprites[stone].placeAt(BoardLayout::supplyPosition(stone));
+    for (int stone = 0; stone < PieceNumbers; ++stone)
+        sprites[stone].placeAt(BoardLayout::supplyPosition(stone));
 }
 
-int Main::lang() const { return SessionData::LanguageNumber == 1 ? 1 : 0; }
+int Main::lang() const {
+    return SessionData::LanguageNumber == 1 ? 1 : 0;
+}
 
 void Main::setTexts() {
     using namespace widgets;
@@ -162,12 +176,15 @@ void Main::fixedUpdate() {
     }
 }
 
-void Main::backKey() { LeaveGame(); }
+void Main::backKey() {
+    LeaveGame();
+}
 
 void Main::after(platform::Millis delay, std::function<void()> fn) {
-    platform::engine().scheduler().after(delay, [alive = std::weak_ptr<Lifetime>(lifetime_), fn = std::move(fn)] {
-        if (alive.lock()) fn();
-    });
+    platform::engine().scheduler().after(delay,
+                                         [alive = std::weak_ptr<Lifetime>(lifetime_), fn = std::move(fn)] {
+                                             if (alive.lock()) fn();
+                                         });
 }
 
 void Main::openScreen(std::string_view screen) {
@@ -193,14 +210,22 @@ RuleOptions Main::ruleOptions() const {
     return options;
 }
 
-bool Main::againstComputer() const { return SessionData::CountofPlayer != SessionData::CountOfRealPlayers; }
+bool Main::againstComputer() const {
+    return SessionData::CountofPlayer != SessionData::CountOfRealPlayers;
+}
 
 // The platform drops events while the user has analytics switched off.
-void Main::sendAnalytics(std::string_view event) { platform::engine().analytics().sendEvent(event); }
+void Main::sendAnalytics(std::string_view event) {
+    platform::engine().analytics().sendEvent(event);
+}
 
-void Main::playSound(std::string_view sound, float volume) { platform::engine().audio().playOneShot(sound, volume); }
+void Main::playSound(std::string_view sound, float volume) {
+    platform::engine().audio().playOneShot(sound, volume);
+}
 
-void Main::logError(const std::string& line) { platform::engine().errorLog().error(line); }
+void Main::logError(const std::string& line) {
+    platform::engine().errorLog().error(line);
+}
 
 // --- widget helpers
 
@@ -208,9 +233,13 @@ std::string Main::infoLineWidget() const {
     return (SessionData::Field == 2 || SessionData::Field == 3) ? widgets::InfoTextField2 : widgets::InfoText;
 }
 
-std::string Main::infoLine() const { return labelText(infoLineWidget()); }
+std::string Main::infoLine() const {
+    return labelText(infoLineWidget());
+}
 
-void Main::setInfoLine(const std::string& text) { setLabel(infoLineWidget(), text); }
+void Main::setInfoLine(const std::string& text) {
+    setLabel(infoLineWidget(), text);
+}
 
 std::string Main::seatName(int seat) const {
     if (seat < 0 || seat > 2) return {};

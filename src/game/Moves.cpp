@@ -18,7 +18,8 @@ void Main::PlayPlaceSound() {
 void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo, bool DOAnim) {
     // Callers only ask for legal changes; anything that does not fit the board is dropped silently,
     // before it has changed anything.
-    if (!isPiece(StoneNumber) || (NewFieldPos != -1 && !isPoint(NewFieldPos)) || PlayerNumber < 0 || PlayerNumber > 2)
+    if (!isPiece(StoneNumber) || (NewFieldPos != -1 && !isPoint(NewFieldPos)) || PlayerNumber < 0 ||
+        PlayerNumber > 2)
         return;
     const int before = stonePos[StoneNumber];
     if (before != -1 && !isPoint(before)) return;
@@ -48,7 +49,8 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
     if (NewFieldPos != -1) Field[NewFieldPos] = {PlayerNumber, StoneNumber};
 
     if (DOAnim) {
-        const platform::Vec2 target = NewFieldPos == -1 ? OriginalStonePos[StoneNumber] : FieldPos[NewFieldPos];
+        const platform::Vec2 target =
+            NewFieldPos == -1 ? OriginalStonePos[StoneNumber] : FieldPos[NewFieldPos];
         sprites[StoneNumber].visible = true;
         sprites[StoneNumber].glideTo(target, AnimSpeed, platform::engine().scheduler().now());
     }
@@ -61,9 +63,13 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
     }
 }
 
-bool Main::NewMill(int PlayerNumber) { return countNewMill(PlayerNumber, ruleOptions()); }
+bool Main::NewMill(int PlayerNumber) {
+    return countNewMill(PlayerNumber, ruleOptions());
+}
 
-RemovalInformation Main::PlayerToSteal(int Min) { return removalInformation(Playerturn, Min, ruleOptions(), true); }
+RemovalInformation Main::PlayerToSteal(int Min) {
+    return removalInformation(Playerturn, Min, ruleOptions(), true);
+}
 
 void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
     if (!isPiece(StoneNumber)) {
@@ -74,12 +80,14 @@ void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
     const bool onBoard = isPoint(point);
 
     if (DOAnim && !StartContinueGame && onBoard) {
-        if (!UndoActions.empty()) UndoActions.back().stealedstones.push_back({StoneNumber, point, Field[point][0]});
+        if (!UndoActions.empty())
+            UndoActions.back().stealedstones.push_back({StoneNumber, point, Field[point][0]});
         if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
     }
     if (DOAnim && !gameHasEnd && onBoard) {
         if (StonesToStealAdditional > 0) --StonesToStealAdditional;
-        if (!NextPlayerB && Playerturn == BoardControl::myPlayerNumber && (SessionData::Field == 2 || SessionData::Field == 3))
+        if (!NextPlayerB && Playerturn == BoardControl::myPlayerNumber &&
+            (SessionData::Field == 2 || SessionData::Field == 3))
             showRemovalPrompt();
     }
     int owner = -1;
@@ -107,10 +115,18 @@ void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
 void Main::showRemovalPrompt() {
     const int l = lang();
     switch (StonesToStealAdditional) {
-    case 1: setInfoLine(texts.Steal2Stone[l]); break;
-    case 2: setInfoLine(texts.Steal3Stone[l]); break;
-    case 3: setInfoLine(texts.Steal4Stone[l]); break;
-    default: setInfoLine(texts.StealAStone[l]); break;
+    case 1:
+        setInfoLine(texts.Steal2Stone[l]);
+        break;
+    case 2:
+        setInfoLine(texts.Steal3Stone[l]);
+        break;
+    case 3:
+        setInfoLine(texts.Steal4Stone[l]);
+        break;
+    default:
+        setInfoLine(texts.StealAStone[l]);
+        break;
     }
 }
 

@@ -87,8 +87,10 @@ void Main::handOutTurn(int Player, bool YourTurn, const std::string& removalText
     } else if (!offline) {
         setInfoLine("");
         if (room && room->isMaster()) {
-            if (Player == AI1PlayerNumber && AIOpponent[0]) computer(*AIOpponent[0]);
-            else if (Player == AI2PlayerNumber && AIOpponent[1]) computer(*AIOpponent[1]);
+            if (Player == AI1PlayerNumber && AIOpponent[0])
+                computer(*AIOpponent[0]);
+            else if (Player == AI2PlayerNumber && AIOpponent[1])
+                computer(*AIOpponent[1]);
         }
     } else if (Player == AI1PlayerNumber || Player == AI2PlayerNumber) {
         AiTurnsstart = platform::engine().scheduler().now();
@@ -120,7 +122,8 @@ void Main::NextPlayer() {
     if (OldRounds.size() > static_cast<std::size_t>(7 * seats)) OldRounds.erase(OldRounds.begin());
     if (!SessionData::onlinegame) {
         if (isComputerSeat(Playerturn))
-            AIThinkTime = std::chrono::duration_cast<platform::Millis>(platform::engine().scheduler().now() - AiTurnsstart);
+            AIThinkTime = std::chrono::duration_cast<platform::Millis>(platform::engine().scheduler().now() -
+                                                                       AiTurnsstart);
         else
             AIThinkTime = platform::Millis(150);
     }
@@ -136,7 +139,8 @@ void Main::NextPlayer() {
     setInfoLine("");
     PutTaskDelay([this] {
         Playerturn = RealPlayerTurn;
-        if (SessionData::onlinegame && room && room->isMaster()) room->toOthers("SignalPlayer", {Playerturn, true});
+        if (SessionData::onlinegame && room && room->isMaster())
+            room->toOthers("SignalPlayer", {Playerturn, true});
         SignalPlayer(Playerturn, true);
     });
 }
@@ -145,7 +149,8 @@ void Main::WaitVoid(bool SignalPlayer_) {
     PutTaskDelay([this, SignalPlayer_] {
         if (!SignalPlayer_) return;
         SignalPlayer(Playerturn, false);
-        if (SessionData::onlinegame && room && room->isMaster()) room->toOthers("SignalPlayer", {Playerturn, false});
+        if (SessionData::onlinegame && room && room->isMaster())
+            room->toOthers("SignalPlayer", {Playerturn, false});
     });
 }
 
@@ -168,9 +173,12 @@ void Main::ShowPlayerTurn(int Player) {
                 if (auto at = r.find("ist"); at != std::string::npos) r.replace(at, 3, verb);
                 return r;
             };
-            if (seat == "Sie") line = seat + withVerb("sind");
-            else if (seat == "Du") line = seat + withVerb("bist");
-            else if (seat == "Ich") line = "Sie" + withVerb("sind");
+            if (seat == "Sie")
+                line = seat + withVerb("sind");
+            else if (seat == "Du")
+                line = seat + withVerb("bist");
+            else if (seat == "Ich")
+                line = "Sie" + withVerb("sind");
         } else if (Playerturn == BoardControl::myPlayerNumber && line == "It's You's turn") {
             line = texts.ItsYourTurn[l];
         }

@@ -5,7 +5,9 @@
 
 namespace quarnix {
 
-void Main::Undoclick() { UndoLastAction(); }
+void Main::Undoclick() {
+    UndoLastAction();
+}
 
 int Main::previousSeat(int seat) const {
     const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
@@ -31,7 +33,8 @@ void Main::undoStep() {
     }
     for (const Actions::stealed& removal : last.stealedstones) {
         SetStoneTo(removal.stealedStone, removal.stealedfrom, removal.steaedfromPlayer, true, true);
-        if (removal.steaedfromPlayer >= 0 && removal.steaedfromPlayer <= 2) ++CurrentPlayerStones[removal.steaedfromPlayer];
+        if (removal.steaedfromPlayer >= 0 && removal.steaedfromPlayer <= 2)
+            ++CurrentPlayerStones[removal.steaedfromPlayer];
         if (CountOfStealedStones > 0) StealedStones[--CountOfStealedStones] = -1;
     }
     UndoActions.pop_back();

@@ -12,7 +12,7 @@ using RemoteArgument = std::variant<int, bool>;
 // The room a game screen plays in: remote calls to the other devices and what the game needs to know
 // of the room. Offline games have none.
 class RemoteCalls {
-public:
+  public:
     virtual ~RemoteCalls() = default;
     // To every other player; a buffered call is also kept for players who arrive later.
     virtual void toOthers(const std::string& operation, const std::vector<RemoteArgument>& args,

@@ -4,6 +4,8 @@
 
 namespace quarnix {
 
-int AIHolder::Difficulty() const { return ownLevel_ > 0 ? ownLevel_ : SessionData::Difficulty(); }
+int AIHolder::Difficulty() const {
+    return ownLevel_ > 0 ? ownLevel_ : SessionData::Difficulty();
+}
 
 } // namespace quarnix

@@ -9,7 +9,7 @@ class Main;
 // A computer seat. The controller tells it when to move (YourTurn) and when to remove pieces
 // (Steal); it answers only by calling the controller's SetStoneTo, StealStone and NextPlayer.
 class AIHolder {
-public:
+  public:
     virtual ~AIHolder() = default;
     AIHolder(const AIHolder&) = delete;
     AIHolder& operator=(const AIHolder&) = delete;
@@ -34,10 +34,10 @@ public:
     int Difficulty() const;
     void setOwnLevel(int level) { ownLevel_ = level; }
 
-protected:
+  protected:
     AIHolder() = default;
 
-private:
+  private:
     int ownLevel_ = 0; // 0: follow the shared setting
 };
 

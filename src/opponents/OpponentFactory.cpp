@@ -22,6 +22,8 @@ void setOpponentFactory(std::function<std::unique_ptr<AIHolder>(OpponentEngine)>
     installedFactory() = std::move(factory);
 }
 
-bool engineAvailable(OpponentEngine) { return false; }
+bool engineAvailable(OpponentEngine) {
+    return false;
+}
 
 } // namespace quarnix

@@ -15,6 +15,8 @@ Platform& engine() {
     return *p;
 }
 
-void install(Platform* platform) { installed.store(platform, std::memory_order_release); }
+void install(Platform* platform) {
+    installed.store(platform, std::memory_order_release);
+}
 
 } // namespace quarnix::platform

@@ -12,34 +12,34 @@ class Screen;
 // Loading screens by name. A load is carried out after the current handler has returned, so a
 // controller may ask for the next screen from inside its own code.
 class ScreenLoader {
-public:
+  public:
     virtual ~ScreenLoader() = default;
     virtual void loadScreen(std::string_view name) = 0;
     virtual Screen* currentScreen() = 0;
 };
 
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     virtual void playOneShot(std::string_view sound, float volume) = 0;
 };
 
 // Usage events stay on the device: see the platform implementations.
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     virtual void setEnabled(bool collect) = 0;
     virtual void sendEvent(std::string_view name) = 0;
 };
 
 class ErrorLog {
-public:
+  public:
     virtual ~ErrorLog() = default;
     virtual void error(std::string_view line) = 0;
 };
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
     // The application's private data folder, without a trailing slash.
     virtual std::string dataFolder() const = 0;
@@ -51,7 +51,7 @@ public:
 
 // Everything the controllers need of the engine they run in.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual Scheduler& scheduler() = 0;
     virtual ScreenLoader& screens() = 0;

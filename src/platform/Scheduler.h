@@ -13,7 +13,7 @@ using TimerId = std::uint64_t;
 
 // Time, timed callbacks and the main-thread queue. Every callback runs on the main thread.
 class Scheduler {
-public:
+  public:
     virtual ~Scheduler() = default;
 
     // The time of day as the game sees it (virtual under the headless platform).

@@ -10,7 +10,7 @@ namespace quarnix::platform {
 
 // One loaded screen ("Menu" or "Game"): its controller with the widgets and sprites it draws.
 class Screen {
-public:
+  public:
     virtual ~Screen() = default;
     virtual std::string name() const = 0;
     // Called once after the screen became current (a controller's start runs here, not in its

@@ -29,7 +29,7 @@ struct Sprite {
     void placeAt(Vec2 p);
     bool moving(TimePoint t) const { return t < glideEnd_; }
 
-private:
+  private:
     Vec2 from_{};
     Vec2 to_{};
     TimePoint glideStart_{};

@@ -86,7 +86,7 @@ struct Panel : Widget {
 };
 
 class WidgetSet {
-public:
+  public:
     template <class T> T& add(std::string name, std::string parent = {}) {
         auto widget = std::make_unique<T>(name);
         widget->parent = std::move(parent);
@@ -105,7 +105,7 @@ public:
     // Shown for real: active itself and inside active panels only.
     bool shown(std::string_view name) const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<Widget>, std::less<>> widgets_;
     std::vector<std::string> order_;
 };

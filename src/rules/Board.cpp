@@ -22,7 +22,9 @@ void MillBoard::clearField() {
     for (auto& row : Field) row = {-1, -1};
 }
 
-void MillBoard::clearStonePositions() { stonePos.fill(-1); }
+void MillBoard::clearStonePositions() {
+    stonePos.fill(-1);
+}
 
 void MillBoard::clearStealedStones() {
     StealedStones.fill(-1);
@@ -68,7 +70,8 @@ bool MillBoard::canMove(int seat, bool jump) const {
     return false;
 }
 
-RemovalInformation MillBoard::removalInformation(int mover, int Min, const RuleOptions& options, bool fullVariant) {
+RemovalInformation MillBoard::removalInformation(int mover, int Min, const RuleOptions& options,
+                                                 bool fullVariant) {
     RemovalInformation info;
     for (int seat = 0; seat < 3; ++seat) {
         // The seat's points in closed mills, in mill-row order, each once.

@@ -11,7 +11,7 @@ inline constexpr int MaxFieldSize = 36;
 inline constexpr int MaxMills = 24;
 inline constexpr int PiecesPerSeatSlot = 13; // seat p owns the piece numbers 13·p … 13·p + 12
 inline constexpr int PieceNumbers = 3 * PiecesPerSeatSlot;
-inline constexpr int StonePosSize = 36;        // the highest piece number in use is 34
+inline constexpr int StonePosSize = 36;             // the highest piece number in use is 34
 inline constexpr int MaxStealed = 2 * MaxFieldSize; // StealedStones holds 2·FieldSize entries
 
 // One row per point: owner seat (−1 empty) and piece number (−1 none). Rows past FieldSize stay −1.
@@ -48,7 +48,8 @@ struct RuleOptions {
     }
     // Multi-removal switches crack-mill off on the boards that have it.
     bool crackMillAllowed() const {
-        return CrackMills && !(MultiSteal && (board == 2 || board == 3)) && !(MorabarabaMultiSteal && board == 4);
+        return CrackMills && !(MultiSteal && (board == 2 || board == 3)) &&
+               !(MorabarabaMultiSteal && board == 4);
     }
 };
 

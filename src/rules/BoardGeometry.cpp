@@ -23,7 +23,8 @@ const std::array<BoardGeometry, BoardCount> geometries{
 } // namespace
 
 const BoardGeometry& geometryOf(int boardNumber) {
-    if (boardNumber < 0 || boardNumber >= BoardCount) throw std::out_of_range("no board " + std::to_string(boardNumber));
+    if (boardNumber < 0 || boardNumber >= BoardCount)
+        throw std::out_of_range("no board " + std::to_string(boardNumber));
     return geometries[static_cast<std::size_t>(boardNumber)];
 }
 

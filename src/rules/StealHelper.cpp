@@ -6,8 +6,9 @@ namespace quarnix {
 
 RemovalInformation StealHelper::getStealInfoStringsArray(int Playerturn, int Min,
                                                          const std::array<int, 3>& CurrentPlayerStones,
-                                                         std::span<const MillRow> NormalMills, const FieldGrid& Field,
-                                                         int FieldSize, const RuleOptions& options) {
+                                                         std::span<const MillRow> NormalMills,
+                                                         const FieldGrid& Field, int FieldSize,
+                                                         const RuleOptions& options) {
     MillBoard board;
     board.FieldSize = FieldSize;
     board.NormalMills = NormalMills;
@@ -24,7 +25,8 @@ std::vector<int> StealHelper::protectedPoints(const RemovalInformation& info) {
         std::size_t end = list.find(',', start);
         if (end == std::string::npos) end = list.size();
         int value = 0;
-        if (std::from_chars(list.data() + start, list.data() + end, value).ec == std::errc{}) points.push_back(value);
+        if (std::from_chars(list.data() + start, list.data() + end, value).ec == std::errc{})
+            points.push_back(value);
         start = end + 1;
     }
     return points;

@@ -7,5 +7,7 @@ namespace quarnix {
 __attribute__((weak)) void SessionData::ReadData() {}
 __attribute__((weak)) void SessionData::SaveData() {}
 __attribute__((weak)) void Main::SaveGame() {}
-__attribute__((weak)) void Main::LoadGame() { openScreen("Menu"); }
+__attribute__((weak)) void Main::LoadGame() {
+    openScreen("Menu");
+}
 } // namespace quarnix

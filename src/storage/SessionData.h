@@ -9,7 +9,7 @@ namespace quarnix {
 // The settings and hand-over state shared by the menu and the game screen for the whole run of the
 // application. Only the main thread touches it (the rating opponent's workers only read options).
 class SessionData {
-public:
+  public:
     SessionData() = delete;
 
     static inline bool UseAnalytics = true;

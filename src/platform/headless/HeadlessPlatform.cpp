@@ -5,15 +5,17 @@
 namespace quarnix::platform::headless {
 
 namespace {
-constexpr auto tickPeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(1000)) /
-                            Scheduler::TicksPerSecond;
+constexpr auto tickPeriod =
+    std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(1000)) / Scheduler::TicksPerSecond;
 }
 
 HeadlessPlatform::HeadlessPlatform(std::string dataFolder, std::string systemLanguage)
     : start_(Clock::time_point{} + std::chrono::hours(24)), now_(start_), nextTick_(start_ + tickPeriod),
       dataFolder_(std::move(dataFolder)), systemLanguage_(std::move(systemLanguage)) {}
 
-HeadlessPlatform::~HeadlessPlatform() { unloadScreen(); }
+HeadlessPlatform::~HeadlessPlatform() {
+    unloadScreen();
+}
 
 void HeadlessPlatform::unloadScreen() {
     waitForBackground();
@@ -144,6 +146,8 @@ void HeadlessPlatform::sendEvent(std::string_view name) {
     if (analyticsOn_) analyticsEvents.emplace_back(name);
 }
 
-void HeadlessPlatform::error(std::string_view line) { errorLines.emplace_back(line); }
+void HeadlessPlatform::error(std::string_view line) {
+    errorLines.emplace_back(line);
+}
 
 } // namespace quarnix::platform::headless

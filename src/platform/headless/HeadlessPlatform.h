@@ -17,7 +17,7 @@ namespace quarnix::platform::headless {
 // The engine for tests and tools: time moves only when advance() is called, and what the game would
 // play, send or log is recorded for reading.
 class HeadlessPlatform final : public Platform, Scheduler, ScreenLoader, Audio, Analytics, ErrorLog, Device {
-public:
+  public:
     using ScreenFactory = std::function<std::unique_ptr<Screen>(std::string_view name)>;
 
     struct PlayedSound {
@@ -81,7 +81,7 @@ public:
     // Milliseconds of virtual time since the platform was made.
     long long elapsedMs() const;
 
-private:
+  private:
     struct Timer {
         TimePoint due;
         TimerId id;

@@ -1,0 +1,87 @@
+#include "Driver.h"
+
+#include "game/Main.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace quarnix::tools {
+
+std::string Command::tail(std::size_t k) const {
+    std::size_t at = 0;
+    for (std::size_t word = 0; word < k; ++word) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string::npos) return {};
+        at = line.find_first_of(" \t", at);
+        if (at == std::string::npos) return {};
+    }
+    if (at < line.size()) ++at; // the single separator after the last word belongs to no argument
+    return line.substr(at);
+}
+
+const std::string& Command::word(std::size_t k, const char* what) const {
+    if (k >= words.size()) throw CommandError(std::string("missing argument: ") + what);
+    return words[k];
+}
+
+int Command::number(std::size_t k, const char* what) const {
+    const std::string& text = word(k, what);
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        throw CommandError(std::string("not a whole number for ") + what + ": " + text);
+    return value;
+}
+
+Driver::Driver(platform::headless::HeadlessPlatform& platform_, bool interactive_)
+    : platform(platform_), interactive(interactive_) {
+    add("quit", [this](const Command&) {
+        quit_ = true;
+        return Json::object();
+    });
+    add("help", [this](const Command&) {
+        Json names = Json::array();
+        for (const auto& [name, handler] : handlers_) names.push(name);
+        return Json::object().set("commands", names);
+    });
+    registerSettingsCommands(*this);
+    registerGameCommands(*this);
+    registerMenuCommands(*this);
+}
+
+void Driver::add(const std::string& name, Handler handler) {
+    handlers_[name] = std::move(handler);
+}
+
+Main* Driver::game() const {
+    return dynamic_cast<Main*>(platform.currentScreen());
+}
+
+Main& Driver::requireGame() const {
+    Main* main = game();
+    if (!main) throw CommandError("the game screen is not open (use start)");
+    return *main;
+}
+
+std::string Driver::handle(const std::string& line) {
+    Command command{line, {}};
+    std::istringstream words(line);
+    for (std::string word; words >> word;) command.words.push_back(word);
+    Json answer = Json::object();
+    try {
+        if (command.words.empty()) throw CommandError("empty command");
+        auto it = handlers_.find(command.words[0]);
+        if (it == handlers_.end()) throw CommandError("unknown command: " + command.words[0]);
+        Json fields = it->second(command);
+        answer.set("ok", true);
+        if (fields.isObject())
+            for (const auto& [key, value] : fields.members()) answer.set(key, value);
+    } catch (const std::exception& failure) {
+        answer = Json::object().set("ok", false).set("error", failure.what());
+    }
+    return answer.dump();
+}
+
+__attribute__((weak)) void registerMenuCommands(Driver&) {}
+
+} // namespace quarnix::tools

@@ -1,0 +1,97 @@
+// quarnix-driver: the game's controllers on the headless platform, driven line by line.
+#include "Driver.h"
+
+#include "Screens.h"
+#include "game/BoardControl.h"
+#include "game/Main.h"
+#include "rules/Random.h"
+#include "storage/SessionData.h"
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+using namespace quarnix;
+
+namespace {
+void usage() {
+    std::cerr
+        << "usage: quarnix-driver [--data DIR] [--seed N] [--lang de|en] [--interactive] [--script FILE]\n"
+           "One command a line on standard input, one JSON answer a line on standard output.\n"
+           "Type 'help' for the commands.\n";
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dataFolder = ".";
+    std::string language = "English";
+    std::string script;
+    bool interactive = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        auto value = [&]() -> std::string {
+            if (k + 1 >= argc) {
+                std::cerr << "quarnix-driver: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++k];
+        };
+        if (arg == "--data")
+            dataFolder = value();
+        else if (arg == "--seed") {
+            const std::string text = value();
+            std::uint64_t seed = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (ec != std::errc{} || end != text.data() + text.size()) {
+                std::cerr << "quarnix-driver: --seed needs a whole number\n";
+                return 2;
+            }
+            RandomSeeds::reset(seed);
+        } else if (arg == "--lang") {
+            const std::string code = value();
+            if (code != "de" && code != "en") {
+                std::cerr << "quarnix-driver: --lang is de or en\n";
+                return 2;
+            }
+            language = code == "de" ? "German" : "English";
+        } else if (arg == "--interactive")
+            interactive = true;
+        else if (arg == "--script")
+            script = value();
+        else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::cerr << "quarnix-driver: unknown option " << arg << "\n";
+            usage();
+            return 2;
+        }
+    }
+
+    platform::headless::HeadlessPlatform engine(dataFolder, language);
+    platform::install(&engine);
+    engine.setScreenFactory(createScreen);
+    SessionData::CountofPlayer = 2; // as the menu sets it when it starts
+    tools::Driver driver(engine, interactive);
+
+    auto run = [&](const std::string& line) {
+        if (line.empty() || line[0] == '#') return;
+        std::cout << driver.handle(line) << "\n";
+        if (driver.interactive && driver.game()) std::cout << tools::boardText(*driver.game());
+        std::cout.flush();
+    };
+    if (!script.empty()) {
+        std::ifstream commands(script);
+        if (!commands) {
+            std::cerr << "quarnix-driver: cannot read " << script << "\n";
+            return 2;
+        }
+        for (std::string line; !driver.quitRequested() && std::getline(commands, line);) run(line);
+    }
+    if (interactive) std::cerr << "Type commands (help lists them; tap P places or moves, quit ends).\n";
+    for (std::string line; !driver.quitRequested() && std::getline(std::cin, line);) run(line);
+    engine.unloadScreen();
+    platform::install(nullptr);
+    return 0;
+}
