@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what Quarnix needs to build and test on Debian 12. Safe to run again: packages that are
+# already there are not fetched.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+)
+if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then
+    # A real BinaryFormatter for the file-format interoperability tests.
+    packages+=(mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system4.0-cil libmono-system-runtime-serialization4.0-cil)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
