@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Screens.h"
+#include "game/BoardControl.h"
+#include "game/GameWidgets.h"
+#include "game/Main.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "rules/Random.h"
+#include "storage/SessionData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace quarnix::testing {
+
+// A game screen on the headless platform with a fresh data folder. Settings start from the
+// application's defaults with two people on board 0.
+class GameFixture : public ::testing::Test {
+  public:
+    void SetUp() override {
+        SessionData::resetToDefaults();
+        BoardControl::resetToDefaults();
+        SessionData::CountofPlayer = 2;
+        SessionData::CountOfRealPlayers = 2;
+        SessionData::StartPlayer = 0;
+        SessionData::PlayerNames = {std::string("Anna"), std::string("Ben"), std::string("Cleo")};
+        RandomSeeds::reset(1);
+        data = std::filesystem::temp_directory_path() /
+               ("quarnix-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        platform.setDataFolder(data.string());
+        platform::install(&platform);
+        platform.setScreenFactory(createScreen);
+    }
+
+    void TearDown() override {
+        platform.unloadScreen();
+        platform::install(nullptr);
+        std::filesystem::remove_all(data);
+    }
+
+    Main& start() {
+        platform.loadScreen("Game");
+        platform.runDue();
+        return game();
+    }
+    Main& game() {
+        auto* main = dynamic_cast<Main*>(platform.currentScreen());
+        if (!main) throw std::runtime_error("the game screen is not open");
+        return *main;
+    }
+    void tap(int point) {
+        game().widgets.find<platform::Button>(widgets::pointButton(point))->onClick();
+        platform.runDue();
+    }
+    void wait(int ms) { platform.advance(platform::Millis(ms)); }
+    // Long enough for any pause between turns.
+    void pass() { wait(700); }
+    void press(const std::string& widget) {
+        ASSERT_TRUE(game().shown(widget)) << widget << " is not shown";
+        game().widgets.find<platform::Button>(widget)->onClick();
+        platform.runDue();
+    }
+    // Places, one tap each, alternating as the game hands out the turns.
+    void placeAll(std::initializer_list<int> points) {
+        for (int p : points) {
+            tap(p);
+            pass();
+        }
+    }
+    // Puts the position of a board drawn as text on the running game ('.', 'X', 'O', '#' per point)
+    // and hands `toMove` a fresh turn. `toPlace` is what each seat still has in its supply.
+    void arrange(const std::string& text, int toMove, std::array<int, 3> toPlace = {0, 0, 0});
+
+    platform::headless::HeadlessPlatform platform;
+    std::filesystem::path data;
+};
+
+inline void GameFixture::arrange(const std::string& text, int toMove, std::array<int, 3> toPlace) {
+    Main& m = game();
+    m.clearField();
+    m.clearStonePositions();
+    std::array<int, 3> onBoard{};
+    int point = 0;
+    for (char c : text) {
+        if (c == ' ') continue;
+        const int seat = c == 'X' ? 0 : c == 'O' ? 1 : c == '#' ? 2 : -1;
+        if (seat >= 0) {
+            const int stone = 13 * seat + (m.PlayerStones - toPlace[seat] - 1) - onBoard[seat]++;
+            m.Field[point] = {seat, stone};
+            m.stonePos[stone] = point;
+            m.sprites[stone].placeAt(m.FieldPos[point]);
+        }
+        ++point;
+    }
+    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    for (int seat = 0; seat < seats; ++seat) {
+        m.StonesSet[seat] = m.PlayerStones - toPlace[seat];
+        m.CurrentPlayerStones[seat] = onBoard[seat] + toPlace[seat];
+        m.PlayerMills[seat] = m.closedMills(seat);
+        BoardControl::stonesToPlacePlayer[seat] = toPlace[seat];
+    }
+    m.OldRounds.clear();
+    m.UndoActions.clear();
+    m.RoundWithoutMills = 0;
+    m.Playerturn = toMove;
+    m.SignalPlayer(toMove, true);
+    platform.runDue();
+}
+
+} // namespace quarnix::testing
