@@ -1,0 +1,87 @@
+#include "Driver.h"
+
+#include "Screens.h"
+#include "game/BoardControl.h"
+#include "rules/Random.h"
+#include "storage/SessionData.h"
+
+#include <gtest/gtest.h>
+
+namespace quarnix::tools {
+namespace {
+
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SessionData::resetToDefaults();
+        BoardControl::resetToDefaults();
+        SessionData::CountofPlayer = 2;
+        RandomSeeds::reset(7);
+        platform::install(&engine);
+        engine.setScreenFactory(createScreen);
+    }
+    void TearDown() override {
+        engine.unloadScreen();
+        platform::install(nullptr);
+    }
+    std::string run(const std::string& line) { return driver.handle(line); }
+
+    platform::headless::HeadlessPlatform engine{"/nonexistent-quarnix-test-folder"};
+    Driver driver{engine, false};
+};
+
+TEST_F(DriverTest, BadCommandsAndArgumentsAreErrorAnswers) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    for (const Case& c : {
+             Case{"", R"j({"ok":false,"error":"empty command"})j"},
+             Case{"fly", R"j({"ok":false,"error":"unknown command: fly"})j"},
+             Case{"tap 3", R"j({"ok":false,"error":"the game screen is not open (use start)"})j"},
+             Case{"set Field", R"j({"ok":false,"error":"missing argument: VALUE"})j"},
+             Case{"set Jump maybe", R"j({"ok":false,"error":"expected true or false, got: maybe"})j"},
+             Case{"set Nothing 1", R"j({"ok":false,"error":"no setting named Nothing"})j"},
+             Case{"set PlayerNames a|b",
+                  R"j({"ok":false,"error":"PlayerNames takes three names joined by |"})j"},
+             Case{"wait -5", R"j({"ok":false,"error":"MS must not be negative"})j"},
+             Case{"wait soon", R"j({"ok":false,"error":"not a whole number for MS: soon"})j"},
+         })
+        EXPECT_EQ(run(c.line), c.answer) << c.line;
+}
+
+TEST_F(DriverTest, PlaysAGameOfPeopleAndRefusesButtonsThatAreNotShown) {
+    EXPECT_EQ(run("set CountOfRealPlayers 2"), R"j({"ok":true,"CountOfRealPlayers":2})j");
+    EXPECT_EQ(run("set PlayerNames Anna Lena|Ben|"), R"j({"ok":true,"PlayerNames":["Anna Lena","Ben",""]})j");
+    EXPECT_EQ(run("set StartPlayer 0"), R"j({"ok":true,"StartPlayer":0})j");
+    const std::string started = run("start");
+    EXPECT_NE(started.find(R"("turn":"It's Anna Lena's turn")"), std::string::npos) << started;
+    EXPECT_EQ(run("tap 24"), R"j({"ok":false,"error":"no point 24 on this board (0 to 23)"})j");
+    EXPECT_EQ(run("press Undoclick"), R"j({"ok":false,"error":"Undoclick is not shown now"})j");
+    EXPECT_EQ(run("press Nonsense"), R"j({"ok":false,"error":"no button runs Nonsense on this screen"})j");
+    EXPECT_EQ(run("tap 0"), R"j({"ok":true})j");
+    EXPECT_EQ(run("wait 600"), R"j({"ok":true,"time":600})j");
+    const std::string state = run("state");
+    for (const char* field : {R"("Field":[[0,0],)", R"("StonesSet":[1,0,0])", R"("Playerturn":1)",
+                              R"("myPlayerNumber":1)", R"("sounds":[{"sound":"Place","volume":4}])",
+                              R"("shown":{"undo":false,"menu":false,"restart":false,"leave":true,)",
+                              R"("opponents":[{"engine":"Old2AI","seat":-1,"PiecesToPlace":9},)"})
+        EXPECT_NE(state.find(field), std::string::npos) << field << " in " << state;
+    EXPECT_NE(run("show").find("X"), std::string::npos);
+    EXPECT_EQ(run("press LeaveGame"), R"j({"ok":true})j");
+    EXPECT_EQ(run("state"), R"j({"ok":false,"error":"the game screen is not open (use start)"})j");
+}
+
+TEST_F(DriverTest, GetAndSetEverySettingByName) {
+    EXPECT_EQ(run("get Difficulty"), R"j({"ok":true,"Difficulty":3})j");
+    run("set SaveDifficulty 5");
+    run("set CountofPlayer 3");
+    EXPECT_EQ(run("get Difficulty"), R"j({"ok":true,"Difficulty":3})j");
+    EXPECT_EQ(run("set Difficulty 3"), R"j({"ok":true,"Difficulty":3})j");
+    EXPECT_EQ(run("get SaveDifficulty"), R"j({"ok":true,"SaveDifficulty":5})j");
+    EXPECT_EQ(run("set PlayerName"), R"j({"ok":true,"PlayerName":""})j");
+    EXPECT_EQ(run("get PlayerNames"), R"j({"ok":true,"PlayerNames":[null,null,null]})j");
+}
+
+} // namespace
+} // namespace quarnix::tools
