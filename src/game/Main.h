@@ -159,6 +159,7 @@ class Main : public platform::Screen, public MillBoard {
     bool leaving_ = false;
 
     void buildWidgets();
+    void startGame();
     void setTexts();
     void createOpponents();
     void seatOfflineNewGame();

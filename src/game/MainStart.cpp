@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "storage/SessionData.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace quarnix {
@@ -118,6 +119,17 @@ void Main::createOpponents() {
 }
 
 void Main::start() {
+    // Settings can hold anything a damaged file or a tool put there (a board number out of range):
+    // such a game cannot start, and the player is taken back to the menu.
+    try {
+        startGame();
+    } catch (const std::exception& failure) {
+        logError(std::string("Game start: ") + failure.what());
+        openScreen("Menu");
+    }
+}
+
+void Main::startGame() {
     setTexts();
     BoardControl::myPlayerNumber = 0;
     createOpponents();

@@ -139,3 +139,18 @@ TEST_F(StartAndSeating, MultiRemovalSwitchesCrackMillOffForGood) {
 
 } // namespace
 } // namespace quarnix::testing
+
+namespace quarnix::testing {
+namespace {
+
+TEST_F(StartAndSeating, ABoardNumberOutOfRangeGoesBackToTheMenuWithALogLine) {
+    SessionData::Field = 9;
+    platform.loadScreen("Game");
+    platform.runDue();
+    EXPECT_EQ(platform.currentScreen()->name(), "Menu");
+    ASSERT_EQ(platform.errorLines.size(), 1u);
+    EXPECT_EQ(platform.errorLines[0], "Game start: no board 9");
+}
+
+} // namespace
+} // namespace quarnix::testing

@@ -3,6 +3,7 @@
 
 #include "Screens.h"
 #include "game/BoardControl.h"
+#include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "rules/Random.h"
 #include "storage/SessionData.h"
@@ -78,7 +79,11 @@ int main(int argc, char** argv) {
     auto run = [&](const std::string& line) {
         if (line.empty() || line[0] == '#') return;
         std::cout << driver.handle(line) << "\n";
-        if (driver.interactive && driver.game()) std::cout << tools::boardText(*driver.game());
+        if (driver.interactive && driver.game()) {
+            const Main& game = *driver.game();
+            std::cout << tools::boardText(game) << game.labelText(widgets::PlayerTurnText) << "\n";
+            if (!game.infoLine().empty()) std::cout << game.infoLine() << "\n";
+        }
         std::cout.flush();
     };
     if (!script.empty()) {
