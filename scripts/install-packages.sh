@@ -10,7 +10,7 @@ packages=(
 )
 if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then
     # A real BinaryFormatter for the file-format interoperability tests.
-    packages+=(mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system4.0-cil libmono-system-runtime-serialization4.0-cil)
+    packages+=(mono-mcs mono-runtime)
 fi
 
 missing=()

@@ -27,7 +27,11 @@ class GameFixture : public ::testing::Test {
         SessionData::StartPlayer = 0;
         SessionData::PlayerNames = {std::string("Anna"), std::string("Ben"), std::string("Cleo")};
         RandomSeeds::reset(1);
-        data = std::filesystem::temp_directory_path() /
+        // The game saves at every turn, with a flush to disk; whole games on a disk folder would
+        // spend their time waiting for the disk, so the tests keep their data in memory if they can.
+        const std::filesystem::path memory = "/dev/shm";
+        const auto base = std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+        data = base /
                ("quarnix-test-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data);

@@ -102,7 +102,9 @@ TEST_F(Removal, TwoMillsAtOnceOwesTwoRemovalsOnBoardsWithMultiRemoval) {
         EXPECT_EQ(BoardControl::PlayerToStealNumber, "119999");
         tap(c.takes[0]);
         EXPECT_NE(game().Playerturn, -2);
-        if (c.board == 3) EXPECT_EQ(game().infoLine(), "Steal a piece") << "boards 2 and 3 count down";
+        if (c.board == 3) {
+            EXPECT_EQ(game().infoLine(), "Steal a piece") << "boards 2 and 3 count down";
+        }
         tap(c.takes[1]);
         EXPECT_EQ(game().Playerturn, -2);
         EXPECT_FALSE(game().shown(widgets::NoPiecesNotice));

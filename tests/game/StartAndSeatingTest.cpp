@@ -32,7 +32,9 @@ TEST_P(SeatingTable, SeatsNamesPeopleAndComputersOnBoard1WithThreeSeats) {
     EXPECT_EQ(m.AI1PlayerNumber, row.ai1);
     EXPECT_EQ(m.AI2PlayerNumber, row.ai2);
     EXPECT_EQ(opponents.first().seat, row.ai1);
-    if (row.ai2 >= 0) EXPECT_EQ(opponents.second().seat, row.ai2);
+    if (row.ai2 >= 0) {
+        EXPECT_EQ(opponents.second().seat, row.ai2);
+    }
     EXPECT_EQ(m.Playerturn, 0);
     EXPECT_EQ(m.PlayerStones, 9);
     // The first computer opponent of a three-seat game is always the rule engine.

@@ -58,11 +58,12 @@ Action avoidMills(Main& m, const std::vector<Action>& actions, std::mt19937& rng
 class WholeGames : public GameFixture, public ::testing::WithParamInterface<int> {
   protected:
     // Replays from a fresh game screen with the next seed until the wanted ending comes up.
-    PlayResult playUntil(Ending wanted, const std::array<Policy, 3>& policies, bool declineDraws = false) {
+    PlayResult playUntil(Ending wanted, const std::array<Policy, 3>& policies, bool declineDraws = false,
+                         int maxActions = 3000) {
         PlayResult result;
         for (unsigned seed = 1; seed <= 40; ++seed) {
             Main& m = start();
-            result = playPeople(*this, m, policies, seed, declineDraws);
+            result = playPeople(*this, m, policies, seed, declineDraws, maxActions);
             if (result.ending == wanted) return result;
         }
         return result;
@@ -94,10 +95,13 @@ TEST_P(WholeGames, EndWhenAPlayerIsBlocked) {
     SessionData::Jump = false;
     SessionData::MorabarabaMillPieces = 11;
     // Blocking is easiest for two careful players on open boards and for a careful player against a
-    // careless one on full boards: try both.
-    PlayResult result = playUntil(Ending::Blocked, {blocker, blocker, blocker}, true);
+    // careless one on full boards; a game that has not blocked anybody soon after the placing is
+    // given up.
+    const bool full = GetParam() == 4;
+    const std::array<Policy, 3> careful{blocker, blocker, blocker}, mixed{anyAction, blocker, blocker};
+    PlayResult result = playUntil(Ending::Blocked, full ? mixed : careful, true, 400);
     if (result.ending != Ending::Blocked)
-        result = playUntil(Ending::Blocked, {anyAction, blocker, blocker}, true);
+        result = playUntil(Ending::Blocked, full ? careful : mixed, true, 400);
     ASSERT_EQ(result.ending, Ending::Blocked);
     Main& m = game();
     const int loser = m.labelText(Main::nameBar(0).reason) == "All pieces were blocked" ? 0 : 1;
