@@ -174,6 +174,8 @@ class Main : public platform::Screen, public MillBoard {
     }
     bool againstComputer() const;
     int previousSeat(int seat) const;
+    // The next seat after `seat` that is still in the game.
+    int seatAfter(int seat) const;
     void sendAnalytics(std::string_view event);
     void playSound(std::string_view sound, float volume);
     void logError(const std::string& line);

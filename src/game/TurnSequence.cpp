@@ -127,22 +127,32 @@ void Main::NextPlayer() {
         else
             AIThinkTime = platform::Millis(150);
     }
-    // Seats below three pieces are out. The search ends after one round, back at the mover, whose
-    // signal then ends the game.
-    int seat = std::clamp(Playerturn, 0, seats - 1);
-    for (int step = 0; step < seats; ++step) {
-        seat = (seat + 1) % seats;
-        if (CurrentPlayerStones[seat] >= 3) break;
-    }
-    RealPlayerTurn = seat;
+    RealPlayerTurn = seatAfter(Playerturn);
     Playerturn = -2;
     setInfoLine("");
     PutTaskDelay([this] {
+        // A seat that was chosen but went out during the pause (the pieces of a blocked seat are
+        // taken off 3 s after it was blocked) would get a turn with nothing to move: the turn goes
+        // on to the next seat still in the game.
+        if (CurrentPlayerStones[RealPlayerTurn] < 3 && !gameOverByPieces(CurrentPlayerStones))
+            RealPlayerTurn = seatAfter(RealPlayerTurn);
         Playerturn = RealPlayerTurn;
         if (SessionData::onlinegame && room && room->isMaster())
             room->toOthers("SignalPlayer", {Playerturn, true});
         SignalPlayer(Playerturn, true);
     });
+}
+
+int Main::seatAfter(int seat) const {
+    // Seats below three pieces are out. The search ends after one round, back at `seat`, whose
+    // signal then ends the game.
+    const int seats = std::clamp(SessionData::CountofPlayer, 1, 3);
+    int next = std::clamp(seat, 0, seats - 1);
+    for (int step = 0; step < seats; ++step) {
+        next = (next + 1) % seats;
+        if (CurrentPlayerStones[next] >= 3) break;
+    }
+    return next;
 }
 
 void Main::WaitVoid(bool SignalPlayer_) {

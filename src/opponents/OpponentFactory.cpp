@@ -22,8 +22,7 @@ void setOpponentFactory(std::function<std::unique_ptr<AIHolder>(OpponentEngine)>
     installedFactory() = std::move(factory);
 }
 
-bool engineAvailable(OpponentEngine) {
-    return false;
-}
+// The rating engine is switched on once it plays whole games.
+bool engineAvailable(OpponentEngine engine) { return engine == OpponentEngine::Rule; }
 
 } // namespace quarnix

@@ -203,3 +203,33 @@ TEST_F(Removal, LeavingAMillAndComingBackClosesItAgain) {
 
 } // namespace
 } // namespace quarnix::testing
+
+namespace quarnix::testing {
+namespace {
+
+TEST_F(Removal, ASeatThatGoesOutDuringThePauseBeforeItsTurnIsPassedOver) {
+    SessionData::Field = 1;
+    SessionData::CountofPlayer = 3;
+    SessionData::CountOfRealPlayers = 3;
+    start();
+    // Seat 1 (on 1, 3, 5, 7) is boxed in by seat 0 and by seat 2 on 15.
+    arrange("XOXOXOXOX... ...#........ ....#.#.....", 1);
+    EXPECT_TRUE(game().shown(Main::nameBar(1).cross));
+    wait(500);
+    ASSERT_EQ(game().Playerturn, 2);
+    tap(28);
+    tap(27);
+    wait(500);
+    ASSERT_EQ(game().Playerturn, 0);
+    wait(1800);
+    tap(0);
+    tap(11); // the pass picks seat 1, whose pieces are taken off before the pause ends
+    EXPECT_EQ(game().RealPlayerTurn, 1);
+    wait(500);
+    EXPECT_EQ(game().CurrentPlayerStones[1], 0);
+    EXPECT_EQ(game().Playerturn, 2);
+    EXPECT_FALSE(game().gameHasEnd);
+}
+
+} // namespace
+} // namespace quarnix::testing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quarnix::match {
+
+// A command line the runner cannot use: the message says what to change.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct MatchOptions {
+    int board = -1;
+    int seats = 2;
+    std::vector<int> levels; // one per seat, seat order
+    int games = 0;
+    std::uint64_t seed = 0;
+    int jobs = 1;
+    // Rule options as NAME=VALUE, applied to the shared settings before every game.
+    std::vector<std::pair<std::string, std::string>> options;
+    int maxTurns = 600;
+    bool json = false;
+};
+
+// Reads the arguments after the program name; a UsageError for anything it cannot use.
+MatchOptions parseArguments(const std::vector<std::string>& args);
+// Puts the --option values into the shared settings (after they were reset for a game).
+void applyRuleOptions(const MatchOptions& options);
+
+inline constexpr const char* usageText =
+    "usage: quarnix-match --board B --seats 2|3 --levels L0,L1[,L2] --games N --seed S [--jobs J]\n"
+    "                     [--option NAME=VALUE ...] [--max-turns T] [--json]\n"
+    "  options: Jump, CrackMills, MultiSteal, MorabarabaMultiSteal, FairPlay, TenPiecesMill (true|false),\n"
+    "           MorabarabaMillPieces (10 to 12)\n";
+
+} // namespace quarnix::match
