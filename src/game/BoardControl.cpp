@@ -138,7 +138,7 @@ void BoardControl::removalTap(int Number) {
     if (SessionData::FairPlay || SessionData::Field != 1)
         PlayerToStealNumber.erase(PlayerToStealNumber.find(digit), 1);
     else
-        PlayerToStealNumber = "9"; // one piece from either opponent ends the phase
+        PlayerToStealNumber.assign(1, '9'); // one piece from either opponent ends the phase
     const bool done = PlayerToStealNumber.front() == '9';
     if (done && StonesStealed < StonesAllowToSteal) showNoPiecesNotice();
     const int stone = main->Field[Number][1];

@@ -22,7 +22,8 @@ void setOpponentFactory(std::function<std::unique_ptr<AIHolder>(OpponentEngine)>
     installedFactory() = std::move(factory);
 }
 
-// The rating engine is switched on once it plays whole games.
-bool engineAvailable(OpponentEngine engine) { return engine == OpponentEngine::Rule; }
+bool engineAvailable(OpponentEngine engine) {
+    return engine == OpponentEngine::Rule || engine == OpponentEngine::Rating;
+}
 
 } // namespace quarnix

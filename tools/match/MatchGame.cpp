@@ -260,7 +260,14 @@ GameResult GameRun::play() {
             result_.reason = "max turns";
             break;
         }
-        const auto next = platform_.nextDue();
+        auto next = platform_.nextDue();
+        if (!next) {
+            // A computer thinking on other threads has nothing due on the clock: its move arrives
+            // through the main-thread queue, which runDue() waits for.
+            headless_.runDue();
+            if (finished_ || main_->gameHasEnd || main_->shown(widgets::DrawQuestion)) continue;
+            next = platform_.nextDue();
+        }
         if (!next || headless_.elapsedMs() > virtualLimitMs) {
             const int seat = main_->Playerturn;
             const bool out =
