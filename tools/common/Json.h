@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/nrbf/Json.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -59,39 +61,6 @@ class Json {
         return out;
     }
 
-    static void writeString(std::string& out, const std::string& s) {
-        out += '"';
-        for (unsigned char c : s) {
-            switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
-        }
-        out += '"';
-    }
-
   private:
     void write(std::string& out) const {
         if (std::holds_alternative<std::nullptr_t>(value_))
@@ -105,7 +74,7 @@ class Json {
             std::snprintf(buffer, sizeof buffer, "%.6g", *d);
             out += buffer;
         } else if (auto* s = std::get_if<std::string>(&value_))
-            writeString(out, *s);
+            nrbf::appendJsonString(out, *s);
         else if (auto* a = std::get_if<Array>(&value_)) {
             out += '[';
             for (std::size_t k = 0; k < a->size(); ++k) {
@@ -118,7 +87,7 @@ class Json {
             out += '{';
             for (std::size_t k = 0; k < o.size(); ++k) {
                 if (k) out += ',';
-                writeString(out, o[k].first);
+                nrbf::appendJsonString(out, o[k].first);
                 out += ':';
                 o[k].second.write(out);
             }

@@ -9,9 +9,7 @@
 
 namespace quarnix::nrbf {
 
-namespace {
-
-void appendEscaped(std::string& out, std::string_view text) {
+void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         switch (c) {
@@ -42,6 +40,8 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+namespace {
 
 void appendFloating(std::string& out, double value, int digits) {
     if (std::isnan(value)) {
@@ -141,7 +141,7 @@ class JsonWriter {
         }
         if (index > 0) out_ += ',';
         const auto& names = graph_.layouts[instance.layout].memberNames;
-        appendEscaped(out_, index < names.size() ? names[index] : std::string_view("?"));
+        appendJsonString(out_, index < names.size() ? names[index] : std::string_view("?"));
         out_ += ':';
         ++frame.next;
         value(instance.members[index]); // may open a new frame: `frame` is not used after this
@@ -193,7 +193,7 @@ class JsonWriter {
         }
         const Object& target = graph_.objects()[*index];
         if (const auto* text = std::get_if<StringObject>(&target.body)) {
-            appendEscaped(out_, text->value);
+            appendJsonString(out_, text->value);
             return;
         }
         if (seen_[*index]) {
@@ -205,10 +205,10 @@ class JsonWriter {
         if (const auto* instance = std::get_if<ClassObject>(&target.body)) {
             const ClassLayout& layout = graph_.layouts[instance->layout];
             out_ += "\"class\":";
-            appendEscaped(out_, layout.name);
+            appendJsonString(out_, layout.name);
             out_ += ",\"library\":";
             if (layout.library)
-                appendEscaped(out_, *layout.library);
+                appendJsonString(out_, *layout.library);
             else
                 out_ += "null";
             out_ += ",\"members\":{";
@@ -221,7 +221,7 @@ class JsonWriter {
                 appendIntegers(out_, array.lowerBounds);
             }
             out_ += ",\"element\":";
-            appendEscaped(out_, typeName(array.element));
+            appendJsonString(out_, typeName(array.element));
             out_ += ",\"values\":[";
         }
         frames_.push_back({*index});
@@ -235,11 +235,11 @@ class JsonWriter {
         case PrimitiveType::Char: {
             std::string text;
             appendUtf8(text, static_cast<char32_t>(value.bits));
-            appendEscaped(out_, text);
+            appendJsonString(out_, text);
             break;
         }
         case PrimitiveType::Decimal:
-            appendEscaped(out_, value.bits < graph_.decimals.size() ? graph_.decimals[value.bits] : "?");
+            appendJsonString(out_, value.bits < graph_.decimals.size() ? graph_.decimals[value.bits] : "?");
             break;
         case PrimitiveType::Double: {
             double number;

@@ -3,6 +3,7 @@
 #include "storage/nrbf/Graph.h"
 
 #include <string>
+#include <string_view>
 
 namespace quarnix::nrbf {
 
@@ -10,5 +11,8 @@ namespace quarnix::nrbf {
 // met, with "$id"; later references to it are {"$ref": id}, so shared and cyclic graphs print once.
 // Runs of more than three nulls in an array are shortened to {"$nulls": count}.
 std::string toJson(const Graph& graph);
+
+// Appends `text` as a quoted JSON string, escaping quotes, backslashes and control characters.
+void appendJsonString(std::string& out, std::string_view text);
 
 } // namespace quarnix::nrbf
