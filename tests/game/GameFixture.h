@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens.h"
+#include "common/HeadlessSession.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
@@ -17,34 +17,14 @@ namespace quarnix::testing {
 
 // A game screen on the headless platform with a fresh data folder. Settings start from the
 // application's defaults with two people on board 0.
-class GameFixture : public ::testing::Test {
+class GameFixture : public HeadlessSession {
   public:
     void SetUp() override {
-        SessionData::resetToDefaults();
-        BoardControl::resetToDefaults();
+        HeadlessSession::SetUp();
         SessionData::CountofPlayer = 2;
         SessionData::CountOfRealPlayers = 2;
         SessionData::StartPlayer = 0;
         SessionData::PlayerNames = {std::string("Anna"), std::string("Ben"), std::string("Cleo")};
-        RandomSeeds::reset(1);
-        // The game saves at every turn, with a flush to disk; whole games on a disk folder would
-        // spend their time waiting for the disk, so the tests keep their data in memory if they can.
-        const std::filesystem::path memory = "/dev/shm";
-        const auto base = std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
-        data = base /
-               ("quarnix-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        platform.setDataFolder(data.string());
-        platform::install(&platform);
-        platform.setScreenFactory(createScreen);
-    }
-
-    void TearDown() override {
-        platform.unloadScreen();
-        platform::install(nullptr);
-        std::filesystem::remove_all(data);
     }
 
     Main& start() {
@@ -79,9 +59,6 @@ class GameFixture : public ::testing::Test {
     // Puts the position of a board drawn as text on the running game ('.', 'X', 'O', '#' per point)
     // and hands `toMove` a fresh turn. `toPlace` is what each seat still has in its supply.
     void arrange(const std::string& text, int toMove, std::array<int, 3> toPlace = {0, 0, 0});
-
-    platform::headless::HeadlessPlatform platform;
-    std::filesystem::path data;
 };
 
 inline void GameFixture::arrange(const std::string& text, int toMove, std::array<int, 3> toPlace) {

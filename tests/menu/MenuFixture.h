@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens.h"
+#include "common/HeadlessSession.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
@@ -23,28 +23,8 @@ namespace mw = menuwidgets;
 
 // The menu screen on the headless platform, opened on a fresh data folder as the application's first
 // screen. Widgets are used as a person would: only what is shown and not covered can be pressed.
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public HeadlessSession {
   public:
-    void SetUp() override {
-        SessionData::resetToDefaults();
-        BoardControl::resetToDefaults();
-        RandomSeeds::reset(1);
-        data = std::filesystem::temp_directory_path() /
-               ("quarnix-menu-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        platform.setDataFolder(data.string());
-        platform::install(&platform);
-        platform.setScreenFactory(createScreen);
-    }
-
-    void TearDown() override {
-        platform.unloadScreen();
-        platform::install(nullptr);
-        std::filesystem::remove_all(data);
-    }
-
     // The application starts on a device with this system language ("German", "English").
     MenuS& openMenu(const std::string& systemLanguage = "English") {
         platform.setSystemLanguage(systemLanguage);
@@ -154,9 +134,6 @@ class MenuFixture : public ::testing::Test {
 
     bool settingsFileExists() const { return std::filesystem::exists(data / "data.dat"); }
     bool savedGameExists() const { return std::filesystem::exists(data / "Gamedata.dat"); }
-
-    platform::headless::HeadlessPlatform platform;
-    std::filesystem::path data;
 };
 
 } // namespace quarnix::testing
