@@ -41,20 +41,25 @@ void Main::ConfigurateField() {
     if (SessionData::CountofPlayer == 2) show(nameBar(2).panel, false);
     SetFieldVariables();
     clearStealedStones();
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
     for (int stone = 0; stone < PieceNumbers; ++stone) {
-        const int seat = stone / PiecesPerSeatSlot;
         platform::Sprite& sprite = sprites[stone];
         // Pieces sit under the board's artwork layer, behind its other widgets.
         sprite.drawOrder = 0;
-        sprite.visible = seat < seats && stone % PiecesPerSeatSlot < PlayerStones;
-        sprite.picture = "Piece" + std::to_string(seat);
+        sprite.picture = "Piece" + std::to_string(stone / PiecesPerSeatSlot);
         sprite.scale = 1.0f;
         OriginalStonePos[stone] = BoardLayout::supplyPosition(stone);
         sprite.placeAt(OriginalStonePos[stone]);
     }
+    showPiecesInUse();
     clearField();
     FieldPos = BoardLayout::pointPositions(SessionData::Field);
+}
+
+void Main::showPiecesInUse() {
+    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    for (int stone = 0; stone < PieceNumbers; ++stone)
+        sprites[stone].visible =
+            stone / PiecesPerSeatSlot < seats && stone % PiecesPerSeatSlot < PlayerStones;
 }
 
 void Main::SetFielddata() {

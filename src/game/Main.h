@@ -59,6 +59,8 @@ class Main : public platform::Screen, public MillBoard {
     void SetFieldVariables();
     void ConfigurateField();
     void SetFielddata();
+    // Shows the pieces of the seats in play, PlayerStones each, and hides the others.
+    void showPiecesInUse();
 
     // --- placing, moving and jumping
     void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo = false,

@@ -588,10 +588,7 @@ SaveGameRecord recordOf(Main& main) {
 void useSavedPieceCount(Main& main, int pieces) {
     if (main.PlayerStones == pieces) return;
     main.PlayerStones = pieces;
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
-    for (int stone = 0; stone < PieceNumbers; ++stone)
-        main.sprites[static_cast<std::size_t>(stone)].visible =
-            stone / PiecesPerSeatSlot < seats && stone % PiecesPerSeatSlot < pieces;
+    main.showPiecesInUse();
 }
 
 void restoreSeats(Main& main, const SaveGameRecord& saved) {
