@@ -1,5 +1,7 @@
 #include "storage/SavedGame.h"
 
+#include <algorithm>
+
 #include "game/BoardControl.h"
 #include "game/Main.h"
 #include "menu/Gamelanguage.h"
@@ -355,13 +357,22 @@ class ContentCheck {
         if (count > 4) content_.difficulty = entry<std::int32_t>(4);
         if (count > 5) checkOldRounds();
         if (count > 6) content_.roundWithoutMills = entry<std::int32_t>(6);
+        // The plan memory is skipped whenever the loading game has no use for it, so whatever stands
+        // there cannot break the file; a list that does not fit this board is dropped the same way.
         if (count > 7) {
-            content_.secondStones = &entry<std::vector<std::int32_t>>(7);
-            within(*content_.secondStones, -1, content_.fieldSize - 1, "second-move points");
+            const auto* stones = std::get_if<std::vector<std::int32_t>>(&record_.additionals[7]);
+            if (stones && std::all_of(stones->begin(), stones->end(),
+                                      [this](std::int32_t p) { return p >= -1 && p < content_.fieldSize; }))
+                content_.secondStones = stones;
         }
         if (count > 8) {
-            content_.playerNames = &entry<std::vector<std::optional<std::string>>>(8);
-            require(content_.playerNames->size() == 3, "PlayerNames must hold three names");
+            // A null list of names restores three null names.
+            if (std::holds_alternative<std::monostate>(record_.additionals[8])) {
+                content_.nullPlayerNames = true;
+            } else {
+                content_.playerNames = &entry<std::vector<std::optional<std::string>>>(8);
+                require(content_.playerNames->size() == 3, "PlayerNames must hold three names");
+            }
         }
     }
 
@@ -654,6 +665,7 @@ void restoreLaterEntries(Main& main, const SavedGameContent& content) {
     if (content.playerNames)
         for (std::size_t seat = 0; seat < 3; ++seat)
             SessionData::PlayerNames[seat] = (*content.playerNames)[seat];
+    if (content.nullPlayerNames) SessionData::PlayerNames = {};
 }
 
 // The restored pieces glide from the supply to their points, and the removed ones off the board.

@@ -95,6 +95,7 @@ struct SavedGameContent {
     std::optional<std::int32_t> roundWithoutMills;                        // entry 6
     const std::vector<std::int32_t>* secondStones = nullptr;              // entry 7
     const std::vector<std::optional<std::string>>* playerNames = nullptr; // entry 8
+    bool nullPlayerNames = false;                                         // entry 8 is null
 };
 nrbf::Expected<SavedGameContent> checkSavedGame(const SaveGameRecord& record);
 

@@ -322,6 +322,19 @@ TEST_F(SavedGame, ABrokenSavedGameIsRemovedAndLeadsBackToTheMenu) {
     }
 }
 
+TEST_F(SavedGame, ANullListOfNamesAndAPlanMemoryNobodyReadsStillLoad) {
+    SaveGameRecord record = *decodeSavedGame(bytesOf(fixturesDir() / "game-midgame.dat"));
+    record.additionals[7] = std::string("not a list"); // level 3 here: the entry is skipped
+    record.additionals[8] = std::monostate{};
+    putSaved(*encodeSavedGame(record));
+    SessionData::PlayerNames = {std::string("x"), std::string("y"), std::string("z")};
+    Main& m = continueGame();
+    EXPECT_EQ(screen(), "Game");
+    EXPECT_TRUE(platform.errorLines.empty());
+    EXPECT_EQ(SessionData::PlayerNames, (std::array<std::optional<std::string>, 3>{}));
+    EXPECT_GE(m.StonesSet[0], 1);
+}
+
 TEST_F(SavedGame, AFileThatCannotBeOpenedIsLeftAlone) {
     tryToContinue();
     EXPECT_EQ(screen(), "Menu") << "no file";
