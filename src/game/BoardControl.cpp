@@ -143,6 +143,8 @@ void BoardControl::removalTap(int Number) {
     if (done && StonesStealed < StonesAllowToSteal) showNoPiecesNotice();
     const int stone = main->Field[Number][1];
     if (SessionData::onlinegame && main->room) main->room->toOthers("StealStone", {stone, done, true});
+    // The phase is over with its last piece: an undo from now on takes back a whole turn.
+    if (done) CanSteal = false;
     main->StealStone(stone, false, true);
     if (done) main->NextPlayer();
 }

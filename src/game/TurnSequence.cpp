@@ -134,6 +134,8 @@ void Main::NextPlayer() {
         // A seat that was chosen but went out during the pause (the pieces of a blocked seat are
         // taken off 3 s after it was blocked) would get a turn with nothing to move: the turn goes
         // on to the next seat still in the game.
+        // A lost connection (the watchdog) stops all turn passing.
+        if (RealPlayerTurn < 0 || RealPlayerTurn > 2) return;
         if (CurrentPlayerStones[RealPlayerTurn] < 3 && !gameOverByPieces(CurrentPlayerStones))
             RealPlayerTurn = seatAfter(RealPlayerTurn);
         Playerturn = RealPlayerTurn;

@@ -31,12 +31,15 @@ void Main::undoStep() {
         else if (last.playernumber >= 0 && last.playernumber <= 2)
             ++BoardControl::stonesToPlacePlayer[last.playernumber];
     }
+    // Every removed piece goes back while all of them are still listed as removed, so that none of
+    // them counts as a new placement; only then are they struck from the list.
     for (const Actions::stealed& removal : last.stealedstones) {
         SetStoneTo(removal.stealedStone, removal.stealedfrom, removal.steaedfromPlayer, true, true);
         if (removal.steaedfromPlayer >= 0 && removal.steaedfromPlayer <= 2)
             ++CurrentPlayerStones[removal.steaedfromPlayer];
-        if (CountOfStealedStones > 0) StealedStones[--CountOfStealedStones] = -1;
     }
+    for (std::size_t k = 0; k < last.stealedstones.size() && CountOfStealedStones > 0; ++k)
+        StealedStones[--CountOfStealedStones] = -1;
     UndoActions.pop_back();
 }
 

@@ -194,3 +194,54 @@ TEST_F(Undo, ThreeSeatsWithTwoComputersTakesBackOneMoveOfEach) {
 
 } // namespace
 } // namespace quarnix::testing
+
+namespace quarnix::testing {
+namespace {
+
+TEST_F(Undo, TakingBackTwoRemovalsOfOneMoveCountsNoPlacement) {
+    SessionData::Field = 1;
+    SessionData::CountofPlayer = 3;
+    SessionData::CountOfRealPlayers = 3;
+    Main& m = start();
+    arrange("X..O.O.O...X ............ ....#.#.#.#.", 0, {1, 0, 0});
+    tap(1);
+    pass();
+    tap(3);
+    tap(28); // one piece of each opponent
+    pass();
+    ASSERT_EQ(m.CountOfStealedStones, 2);
+    const auto placed = m.StonesSet;
+    m.UndoLastAction();
+    EXPECT_EQ(m.StonesSet[0], placed[0] - 1) << "the mill-closing placement is taken back";
+    EXPECT_EQ(m.StonesSet[1], placed[1]);
+    EXPECT_EQ(m.StonesSet[2], placed[2]);
+    EXPECT_EQ(m.CountOfStealedStones, 0);
+    EXPECT_EQ(m.Field[3][0], 1);
+    EXPECT_EQ(m.Field[28][0], 2);
+}
+
+TEST_F(Undo, PressedWhileTheComputerThinksAfterARemovalGivesThePersonTheTurnBack) {
+    TestOpponents opponents;
+    SessionData::CountOfRealPlayers = 1;
+    Main& m = start();
+    arrange("XX.X.... O.O.O.O. ....X.X.", 0);
+    opponents.first().thinkMs = 400; // the computer answers later, as the searching engine does
+    tap(3);
+    tap(2);
+    pass();
+    tap(8); // the removal phase ends with this piece
+    EXPECT_FALSE(BoardControl::CanSteal);
+    wait(600); // the computer has its turn and is still thinking
+    ASSERT_EQ(m.Playerturn, 1);
+    ASSERT_TRUE(m.shown(widgets::UndoButton));
+    press(widgets::UndoButton);
+    EXPECT_EQ(m.Playerturn, 0) << "the person moves again";
+    EXPECT_EQ(m.Field[8][0], 1);
+    EXPECT_EQ(m.Field[3][0], 0);
+    tap(3);
+    tap(4);
+    EXPECT_EQ(m.Field[4][0], 0);
+}
+
+} // namespace
+} // namespace quarnix::testing
