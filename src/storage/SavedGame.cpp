@@ -1,6 +1,7 @@
 #include "storage/SavedGame.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "game/BoardControl.h"
 #include "game/Main.h"
@@ -717,6 +718,15 @@ void Main::LoadGame() {
     auto bytes = readFileContent(savedGamePath(), maxStoredFileSize);
     if (!bytes) {
         StartContinueGame = false;
+        // A file far larger than any game writes can never be continued: it goes, or the menu would
+        // offer it for ever.
+        std::error_code ignored;
+        const auto path = savedGamePath();
+        if (std::filesystem::is_regular_file(path, ignored) &&
+            std::filesystem::file_size(path, ignored) > maxStoredFileSize) {
+            logError("saved game removed: " + bytes.error().message);
+            deleteSavedGame();
+        }
         openScreen("Menu");
         return;
     }

@@ -335,6 +335,14 @@ TEST_F(SavedGame, ANullListOfNamesAndAPlanMemoryNobodyReadsStillLoad) {
     EXPECT_GE(m.StonesSet[0], 1);
 }
 
+TEST_F(SavedGame, AFileFarTooLargeForAGameIsRemoved) {
+    putSaved({1, 2, 3});
+    std::filesystem::resize_file(savedFile(), 64u << 20);
+    tryToContinue();
+    EXPECT_EQ(screen(), "Menu");
+    EXPECT_FALSE(std::filesystem::exists(savedFile()));
+}
+
 TEST_F(SavedGame, AFileThatCannotBeOpenedIsLeftAlone) {
     tryToContinue();
     EXPECT_EQ(screen(), "Menu") << "no file";
