@@ -82,6 +82,4 @@ std::string Driver::handle(const std::string& line) {
     return answer.dump();
 }
 
-__attribute__((weak)) void registerMenuCommands(Driver&) {}
-
 } // namespace quarnix::tools
