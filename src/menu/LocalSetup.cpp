@@ -13,13 +13,7 @@ namespace quarnix {
 namespace {
 
 int lastIndex(const platform::Dropdown& list) {
-    return static_cast<int>(list.options.size()) - 1;
-}
-
-void fill(platform::Dropdown& list, const std::vector<std::string>& items) {
-    list.options.clear();
-    for (const std::string& item : items)
-        list.options.push_back({item, std::string(menuwidgets::DropdownImage)});
+    return static_cast<int>(list.options->size()) - 1;
 }
 
 } // namespace
@@ -69,11 +63,12 @@ bool MenuS::threeSeats() const {
 }
 
 void MenuS::fillPlayerCountList(int board) {
-    fill(*PlayerCountDropdown, playerCountItems(languageData, lang(), board, threeSeats()));
+    menuwidgets::fillList(*PlayerCountDropdown, playerCountItems(languageData, lang(), board, threeSeats()));
 }
 
 void MenuS::TwoPlayersGameToggelChange() {
-    fill(*PlayerCountDropdown, playerCountItems(languageData, lang(), 1, !TwoPlayersToggel->isOn));
+    menuwidgets::fillList(*PlayerCountDropdown,
+                          playerCountItems(languageData, lang(), 1, !TwoPlayersToggel->isOn));
     // Three people chosen, then back to two seats: that position is gone, so start over at the first.
     if (PlayerCountDropdown->value > lastIndex(*PlayerCountDropdown)) PlayerCountDropdown->value = 0;
     SessionData::CountofPlayer = TwoPlayersToggel->isOn ? 2 : 3;
@@ -82,7 +77,7 @@ void MenuS::TwoPlayersGameToggelChange() {
 
 void MenuS::PlayerNumberChange() {
     const int position = PlayerCountDropdown->value;
-    const auto& items = PlayerCountDropdown->options;
+    const auto& items = PlayerCountDropdown->options.get();
     PlayercountLabel->text = position >= 0 && position < static_cast<int>(items.size())
                                  ? items[static_cast<std::size_t>(position)].text
                                  : std::string();
@@ -105,7 +100,8 @@ void MenuS::fillNameRows(int position) {
 }
 
 void MenuS::fillStartPlayerList(int position) {
-    fill(*StartPlayerDropdown, startPlayerItems(languageData, lang(), threeSeats(), position));
+    menuwidgets::fillList(*StartPlayerDropdown,
+                          startPlayerItems(languageData, lang(), threeSeats(), position));
     const int last = lastIndex(*StartPlayerDropdown);
     const int wanted = SessionData::StartPlayer;
     StartPlayerDropdown->value = wanted < 0 || wanted > last ? last : wanted;
@@ -114,7 +110,7 @@ void MenuS::fillStartPlayerList(int position) {
 
 void MenuS::showThirdNameRow(bool on) {
     Player3NameInputG->active = on;
-    if (!on) Player3NameText->text.clear();
+    if (!on) Player3NameText->text = std::string();
 }
 
 void MenuS::StartPlayerChange() {
@@ -139,7 +135,7 @@ void MenuS::StartGame() {
 
     const std::array<platform::InputField*, 3> fields{Player1Name, Player2Name, Player3Name};
     for (std::size_t row = 3; row-- > 0;)
-        if (fields[row]->text.empty())
+        if (fields[row]->text->empty())
             fields[row]->text = text(languageData.Player) + std::to_string(row + 1);
     const std::string& first = Player1Name->text;
     const std::string& second = Player2Name->text;

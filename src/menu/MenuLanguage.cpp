@@ -138,10 +138,8 @@ void MenuS::placeLabels() {
     setText(menuwidgets::TenPiecesToggelTO, tenPieces);
     for (std::string_view list :
          {menuwidgets::MorabarabaPiecesCountDropDown, menuwidgets::MorabarabaPiecesCountDropDownO}) {
-        auto& pieces = *widgets.find<platform::Dropdown>(list);
-        pieces.options.clear();
-        for (const std::string& item : morabarabaPiecesItems(languageData, lang()))
-            pieces.options.push_back({item, std::string(menuwidgets::DropdownImage)});
+        menuwidgets::fillList(*widgets.find<platform::Dropdown>(list),
+                              morabarabaPiecesItems(languageData, lang()));
     }
     for (std::string_view field : {menuwidgets::RoomnameInput, menuwidgets::NicknameInputfield})
         widgets.find<platform::InputField>(field)->placeholder = text(languageData.EnterName);
@@ -160,9 +158,7 @@ void MenuS::translateStoredNames() {
 }
 
 void MenuS::fillLevelList() {
-    Difficultydropdown->options.clear();
-    for (const std::string& level : levelItems(languageData, lang()))
-        Difficultydropdown->options.push_back({level, std::string(menuwidgets::DropdownImage)});
+    menuwidgets::fillList(*Difficultydropdown, levelItems(languageData, lang()));
 }
 
 } // namespace quarnix

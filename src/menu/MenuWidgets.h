@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Widgets.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Names of the menu screen's widgets. The Qt screen, the driver and the tests address them by these
 // names. A name ending in "B" is a button that carries its own caption; a caption the layout names
@@ -176,6 +179,13 @@ inline constexpr std::string_view CountdownText = "CountdownText";
 
 // --- pictures
 inline constexpr std::string_view DropdownImage = "DropdownImage"; // every item of the menu's lists
+
+// Replaces a list's items, each with the menu's item picture.
+inline void fillList(platform::Dropdown& list, const std::vector<std::string>& items) {
+    std::vector<platform::Dropdown::Option> options;
+    for (const std::string& item : items) options.push_back({item, std::string(DropdownImage)});
+    list.options = std::move(options);
+}
 inline std::string fieldPicture(int board) {
     return "Field" + std::to_string(board);
 }

@@ -8,9 +8,19 @@
 
 namespace quarnix::platform {
 
+// Hears the pieces of a screen move or change their look.
+class SpriteListener {
+  public:
+    virtual ~SpriteListener() = default;
+    virtual void spriteChanged(int index) = 0;
+};
+
 // One loaded screen ("Menu" or "Game"): its controller with the widgets and sprites it draws.
 class Screen {
   public:
+    Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
     virtual ~Screen() = default;
     virtual std::string name() const = 0;
     // Called once after the screen became current (a controller's start runs here, not in its
@@ -25,6 +35,12 @@ class Screen {
     WidgetSet widgets;
     // The pieces of the game screen: 3 seats × 13 piece numbers.
     std::array<Sprite, 39> sprites{};
+
+    // The window showing this screen; nullptr to stop listening.
+    void setSpriteListener(SpriteListener* listener) { spriteListener_ = listener; }
+
+  private:
+    SpriteListener* spriteListener_ = nullptr;
 };
 
 } // namespace quarnix::platform

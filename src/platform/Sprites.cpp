@@ -17,11 +17,13 @@ void Sprite::glideTo(Vec2 target, double seconds, TimePoint start) {
     to_ = target;
     glideStart_ = start;
     glideEnd_ = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    notifyChanged();
 }
 
 void Sprite::placeAt(Vec2 p) {
     from_ = to_ = p;
     glideStart_ = glideEnd_ = {};
+    notifyChanged();
 }
 
 } // namespace quarnix::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Observed.h"
 #include "platform/Scheduler.h"
 
 #include <array>
@@ -16,12 +17,13 @@ struct Vec2 {
 
 // A picture on the board (a piece). Its position is a function of time: a glide is a straight line
 // from where the sprite was drawn when it started to its target, so no frame loop is needed to
-// know where it is.
-struct Sprite {
-    std::string picture;
-    bool visible = false;
-    float scale = 1.0f;
-    int drawOrder = 0; // higher is drawn later (on top)
+// know where it is. A front end hears each change (a new glide included) and otherwise draws
+// positionAt(now) while moving(now).
+struct Sprite : ChangeSource {
+    Observed<std::string> picture{this};
+    Observed<bool> visible{this, false};
+    Observed<float> scale{this, 1.0f};
+    Observed<int> drawOrder{this, 0}; // higher is drawn later (on top)
 
     Vec2 positionAt(TimePoint t) const;
     // Starts a glide from wherever the sprite is drawn at `start`.

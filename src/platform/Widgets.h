@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Observed.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,8 +13,9 @@
 namespace quarnix::platform {
 
 // The state of one screen's widgets. The controllers write it; a platform draws it (the Qt screens
-// bind to it, the headless platform only keeps it so that tests and the driver can read it).
-struct Widget {
+// bind to it through the set's listener, the headless platform only keeps it so that tests and the
+// driver can read it). Every drawn field is Observed, so a plain assignment is also a notification.
+struct Widget : ChangeSource {
     enum class Kind { Label, Button, Toggle, Dropdown, InputField, Image, Panel };
 
     Widget(std::string name_, Kind kind_) : name(std::move(name_)), kind(kind_) {}
@@ -20,28 +23,28 @@ struct Widget {
 
     std::string name;
     Kind kind;
-    bool active = true;       // shown
-    bool interactable = true; // accepts input
-    float scale = 1.0f;
+    Observed<bool> active{this, true};       // shown
+    Observed<bool> interactable{this, true}; // accepts input
+    Observed<float> scale{this, 1.0f};
     std::string parent; // name of the panel it sits in, empty at top level
 };
 
 // A text label; `<b>`…`</b>` in the text is bold markup.
 struct Label : Widget {
     explicit Label(std::string n) : Widget(std::move(n), Kind::Label) {}
-    std::string text;
+    Observed<std::string> text{this};
 };
 
 struct Button : Widget {
     explicit Button(std::string n) : Widget(std::move(n), Kind::Button) {}
-    std::string text;
+    Observed<std::string> text{this};
     std::function<void()> onClick;
 };
 
 struct Toggle : Widget {
     explicit Toggle(std::string n) : Widget(std::move(n), Kind::Toggle) {}
-    std::string text;
-    bool isOn = false;
+    Observed<std::string> text{this};
+    Observed<bool> isOn{this, false};
     std::function<void(bool)> onValueChanged;
     // As a person would flip it: the handler runs only on a change.
     void set(bool on) {
@@ -56,9 +59,10 @@ struct Dropdown : Widget {
     struct Option {
         std::string text;
         std::string image;
+        friend bool operator==(const Option&, const Option&) = default;
     };
-    std::vector<Option> options;
-    int value = 0;
+    Observed<std::vector<Option>> options{this};
+    Observed<int> value{this, 0};
     std::function<void(int)> onValueChanged;
     void select(int index) {
         if (index == value) return;
@@ -69,8 +73,8 @@ struct Dropdown : Widget {
 
 struct InputField : Widget {
     explicit InputField(std::string n) : Widget(std::move(n), Kind::InputField) {}
-    std::string text;
-    std::string placeholder;
+    Observed<std::string> text{this};
+    Observed<std::string> placeholder{this};
     int characterLimit = 0; // 0: no limit
     std::function<void(const std::string&)> onValueChanged;
     std::function<void(const std::string&)> onEndEdit;
@@ -78,23 +82,41 @@ struct InputField : Widget {
 
 struct Image : Widget {
     explicit Image(std::string n) : Widget(std::move(n), Kind::Image) {}
-    std::string picture;
+    Observed<std::string> picture{this};
 };
 
 struct Panel : Widget {
     explicit Panel(std::string n) : Widget(std::move(n), Kind::Panel) {}
 };
 
+// Hears what a screen's widgets do, for a front end that draws them.
+class WidgetListener {
+  public:
+    virtual ~WidgetListener() = default;
+    virtual void widgetAdded(const Widget& widget) = 0;
+    virtual void widgetChanged(const Widget& widget) = 0;
+};
+
 class WidgetSet {
   public:
+    WidgetSet() = default;
+    WidgetSet(const WidgetSet&) = delete;
+    WidgetSet& operator=(const WidgetSet&) = delete;
+
     template <class T> T& add(std::string name, std::string parent = {}) {
         auto widget = std::make_unique<T>(name);
         widget->parent = std::move(parent);
         T& ref = *widget;
+        ref.setChangeHook([this, &ref] {
+            if (listener_) listener_->widgetChanged(ref);
+        });
         order_.push_back(name);
         widgets_[std::move(name)] = std::move(widget);
+        if (listener_) listener_->widgetAdded(ref);
         return ref;
     }
+    // One listener at a time (the window showing this screen); nullptr to stop.
+    void setListener(WidgetListener* listener) { listener_ = listener; }
     template <class T> T* find(std::string_view name) const {
         auto it = widgets_.find(std::string(name));
         return it == widgets_.end() ? nullptr : dynamic_cast<T*>(it->second.get());
@@ -108,6 +130,7 @@ class WidgetSet {
   private:
     std::map<std::string, std::unique_ptr<Widget>, std::less<>> widgets_;
     std::vector<std::string> order_;
+    WidgetListener* listener_ = nullptr;
 };
 
 } // namespace quarnix::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens.h"
+#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rules/Random.h"

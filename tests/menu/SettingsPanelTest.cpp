@@ -2,6 +2,8 @@
 
 #include "menu/LanguageData.h"
 
+#include <set>
+
 namespace quarnix::testing {
 namespace {
 
@@ -109,6 +111,23 @@ TEST_F(SettingsPanelTest, LanguageButtonsSwitchEveryTextAndAreStored) {
     restart("English");
     EXPECT_EQ(menu().LanguageNumber, 1);
     EXPECT_EQ(text(mw::PlayOfflineB), texts.PLayOffline[1]);
+}
+
+// A window binds to the widget set: a language switch must reach it for every text it rewrites.
+TEST_F(SettingsPanelTest, ALanguageSwitchNotifiesTheWindowOfTheTextsItChanges) {
+    struct Changes : platform::WidgetListener {
+        std::set<std::string> names;
+        void widgetAdded(const platform::Widget&) override {}
+        void widgetChanged(const platform::Widget& w) override { names.insert(w.name); }
+    } changes;
+    openPastConsent("English");
+    press("SettingClick");
+    menu().widgets.setListener(&changes);
+    press("DeClick");
+    menu().widgets.setListener(nullptr);
+    for (std::string_view widget :
+         {mw::SettingsHeadline, mw::LanguageText, mw::Difficultydropdown, mw::PlayOfflineB})
+        EXPECT_TRUE(changes.names.count(std::string(widget))) << widget;
 }
 
 TEST_F(SettingsPanelTest, TheMenuReadsTheFileAgainWhenAGameReturnsToIt) {

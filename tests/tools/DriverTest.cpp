@@ -1,6 +1,6 @@
 #include "Driver.h"
 
-#include "Screens.h"
+#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "rules/Random.h"
 #include "storage/SessionData.h"

@@ -60,26 +60,27 @@ Json describe(const platform::Screen& screen, const Widget& w) {
     Json out = Json::object()
                    .set("name", w.name)
                    .set("kind", kindName(w.kind))
-                   .set("active", w.active)
+                   .set("active", w.active.get())
                    .set("visible", screen.widgets.shown(w.name))
-                   .set("interactable", w.interactable);
+                   .set("interactable", w.interactable.get());
     if (!w.parent.empty()) out.set("parent", w.parent);
     if (w.scale != 1.0f) out.set("scale", static_cast<double>(w.scale));
-    if (const auto* label = dynamic_cast<const platform::Label*>(&w)) out.set("text", label->text);
-    if (const auto* button = dynamic_cast<const platform::Button*>(&w)) out.set("text", button->text);
+    if (const auto* label = dynamic_cast<const platform::Label*>(&w)) out.set("text", label->text.get());
+    if (const auto* button = dynamic_cast<const platform::Button*>(&w)) out.set("text", button->text.get());
     if (const auto* toggle = dynamic_cast<const platform::Toggle*>(&w))
-        out.set("text", toggle->text).set("isOn", toggle->isOn);
+        out.set("text", toggle->text.get()).set("isOn", toggle->isOn.get());
     if (const auto* field = dynamic_cast<const platform::InputField*>(&w)) {
-        out.set("text", field->text).set("placeholder", field->placeholder);
+        out.set("text", field->text.get()).set("placeholder", field->placeholder.get());
         if (field->characterLimit > 0) out.set("characterLimit", field->characterLimit);
     }
     if (const auto* list = dynamic_cast<const platform::Dropdown*>(&w)) {
         Json options = Json::array();
         for (const auto& option : list->options)
             options.push(Json::object().set("text", option.text).set("image", option.image));
-        out.set("value", list->value).set("options", options);
+        out.set("value", list->value.get()).set("options", options);
     }
-    if (const auto* image = dynamic_cast<const platform::Image*>(&w)) out.set("picture", image->picture);
+    if (const auto* image = dynamic_cast<const platform::Image*>(&w))
+        out.set("picture", image->picture.get());
     return out;
 }
 
@@ -180,7 +181,7 @@ void registerMenuCommands(Driver& driver) {
         if (field.onValueChanged) field.onValueChanged(field.text);
         if (field.onEndEdit) field.onEndEdit(field.text);
         driver.platform.runDue();
-        return afterAction(driver).set("text", field.text);
+        return afterAction(driver).set("text", field.text.get());
     });
     driver.add("widgets", [&driver](const Command&) {
         const platform::Screen& screen = requireScreen(driver);

@@ -1,7 +1,7 @@
 // quarnix-driver: the game's controllers on the headless platform, driven line by line.
 #include "Driver.h"
 
-#include "Screens.h"
+#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"

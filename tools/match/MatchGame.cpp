@@ -1,7 +1,7 @@
 #include "MatchGame.h"
 
 #include "Referee.h"
-#include "Screens.h"
+#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"

@@ -1,4 +1,4 @@
-#include "Screens.h"
+#include "screens/Screens.h"
 
 #include "game/Main.h"
 #include "menu/MenuS.h"
