@@ -8,28 +8,14 @@ namespace quarnix {
 
 void Main::SetFieldVariables() {
     const int board = SessionData::Field;
-    int pieces = 9;
-    switch (board) {
-    case 0:
-    case 5:
-        pieces = SessionData::TenPiecesMill ? 10 : 9;
-        break;
-    case 1:
-        pieces = SessionData::CountofPlayer == 3 ? 9 : 13;
-        break;
-    case 2:
-    case 3:
-        pieces = 12;
-        if (SessionData::MultiSteal || SessionData::onlinegame) SessionData::CrackMills = false;
-        break;
-    case 4:
-        pieces = SessionData::MorabarabaMillPieces;
-        if (SessionData::MorabarabaMultiSteal || SessionData::onlinegame) SessionData::CrackMills = false;
-        break;
-    default:
-        break;
-    }
-    useGeometry(geometryOf(board), pieces);
+    // Multi-removal and crack-mill exclude each other on the boards that have multi-removal.
+    if ((board == 2 || board == 3) && (SessionData::MultiSteal || SessionData::onlinegame))
+        SessionData::CrackMills = false;
+    if (board == 4 && (SessionData::MorabarabaMultiSteal || SessionData::onlinegame))
+        SessionData::CrackMills = false;
+    useGeometry(geometryOf(board),
+                piecesPerSeat(board, SessionData::CountofPlayer, SessionData::TenPiecesMill,
+                              SessionData::MorabarabaMillPieces));
     for (int b = 0; b < BoardCount; ++b) show(widgets::boardArtwork(b), b == board);
     for (int point = 0; point < MaxFieldSize; ++point) show(widgets::pointButton(point), point < FieldSize);
     const bool field2 = board == 2 || board == 3;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "menu/Gamelanguage.h"
+#include "game/Gamelanguage.h"
 #include "opponents/AIHolder.h"
+#include "opponents/GameView.h"
 #include "platform/Scheduler.h"
 #include "platform/Screen.h"
 #include "rules/Board.h"
@@ -21,8 +22,8 @@ class RemoteCalls;
 
 // The game screen's controller: the board of one game, its turns, removals, end and undo. It lives
 // exactly as long as the game screen. The board state itself is the rules-level MillBoard it derives
-// from, so opponents read `main.Field`, `main.CurrentPlayerStones` and so on directly.
-class Main : public platform::Screen, public MillBoard {
+// from; the computer seats see it, and the few operations they call, through GameView.
+class Main : public platform::Screen, public GameView {
   public:
     // The undo record of one placement or move, with the removals that followed it.
     struct Actions {
@@ -64,14 +65,14 @@ class Main : public platform::Screen, public MillBoard {
 
     // --- placing, moving and jumping
     void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo = false,
-                    bool DOAnim = true);
+                    bool DOAnim = true) override;
     bool CanThisPlayerMove();
     void PlayPlaceSound();
 
     // --- mills and removal
     bool NewMill(int PlayerNumber = -1);
-    RemovalInformation PlayerToSteal(int Min);
-    void StealStone(int StoneNumber, bool NextPlayerB = false, bool DOAnim = true);
+    RemovalInformation PlayerToSteal(int Min) override;
+    void StealStone(int StoneNumber, bool NextPlayerB = false, bool DOAnim = true) override;
 
     // --- end of game and draws
     void EndGame();
@@ -89,7 +90,7 @@ class Main : public platform::Screen, public MillBoard {
 
     // --- turn sequencing
     void SignalPlayer(int Player, bool YourTurn);
-    void NextPlayer();
+    void NextPlayer() override;
     void WaitVoid(bool SignalPlayer_);
     // The pause between turns; `then` runs on the main thread when it is over (unless the screen is gone).
     void PutTaskDelay(std::function<void()> then);
@@ -104,7 +105,10 @@ class Main : public platform::Screen, public MillBoard {
     void LoadGame();
 
     // The rule options of this game as the shared settings hold them now.
-    RuleOptions ruleOptions() const;
+    RuleOptions ruleOptions() const override;
+    int whoseTurn() const override { return Playerturn; }
+    bool gameOver() const override { return gameHasEnd; }
+    const std::vector<FieldGrid>& positionHistory() const override { return OldRounds; }
     // Timed work that dies with the screen: a callback due after the controller is gone never runs.
     void after(platform::Millis delay, std::function<void()> fn);
     // Asks the engine for another screen ("Menu" or "Game"); this screen's start stops there.
@@ -171,6 +175,8 @@ class Main : public platform::Screen, public MillBoard {
     void eliminate(int seat);
     void showRemovalPrompt();
     void undoStep();
+    // A computer seat's move on the master device is sent to the room; the others only follow.
+    bool sendsComputerMove(int seat) const;
     bool isComputerSeat(int seat) const {
         return seat >= 0 && (seat == AI1PlayerNumber || seat == AI2PlayerNumber);
     }

@@ -5,6 +5,7 @@
 #include "online/RemoteCalls.h"
 #include "opponents/OpponentFactory.h"
 #include "platform/Platform.h"
+#include "storage/SavedGame.h"
 #include "storage/SessionData.h"
 
 #include <exception>
@@ -206,20 +207,11 @@ void Main::openScreen(std::string_view screen) {
 
 void Main::deleteSavedGame() {
     std::error_code ignored;
-    std::filesystem::remove(platform::engine().device().dataFolder() + "/Gamedata.dat", ignored);
+    std::filesystem::remove(savedGamePath(platform::engine().device().dataFolder()), ignored);
 }
 
 RuleOptions Main::ruleOptions() const {
-    RuleOptions options;
-    options.board = SessionData::Field;
-    options.CountofPlayer = SessionData::CountofPlayer;
-    options.Jump = SessionData::Jump;
-    options.CrackMills = SessionData::CrackMills;
-    options.MultiSteal = SessionData::MultiSteal;
-    options.MorabarabaMultiSteal = SessionData::MorabarabaMultiSteal;
-    options.onlinegame = SessionData::onlinegame;
-    options.FairPlay = SessionData::FairPlay;
-    return options;
+    return SessionData::ruleOptions();
 }
 
 bool Main::againstComputer() const {

@@ -1,6 +1,7 @@
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
+#include "online/RemoteCalls.h"
 #include "platform/Platform.h"
 #include "storage/SessionData.h"
 
@@ -23,6 +24,8 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
         return;
     const int before = stonePos[StoneNumber];
     if (before != -1 && !isPoint(before)) return;
+    if (!undo && sendsComputerMove(PlayerNumber))
+        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false});
     if (NewFieldPos == -1) {
         if (before == -1) return;
         const int owner = Field[before][0];
@@ -78,6 +81,7 @@ void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
     }
     const int point = stonePos[StoneNumber];
     const bool onBoard = isPoint(point);
+    if (DOAnim && sendsComputerMove(Playerturn)) room->toOthers("StealStone", {StoneNumber, NextPlayerB});
 
     if (DOAnim && !StartContinueGame && onBoard) {
         if (!UndoActions.empty())
@@ -135,6 +139,10 @@ void Main::eliminate(int seat) {
     show(bar.cross, true);
     if (labelText(bar.reason).empty()) setLabel(bar.reason, texts.LessThanThreePieces[lang()]);
     WaitAndRemove(seat);
+}
+
+bool Main::sendsComputerMove(int seat) const {
+    return SessionData::onlinegame && room && room->isMaster() && isComputerSeat(seat);
 }
 
 } // namespace quarnix

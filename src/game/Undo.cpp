@@ -1,6 +1,5 @@
 #include "game/BoardControl.h"
 #include "game/Main.h"
-#include "opponents/rating/FieldRatingAI.h"
 #include "storage/SessionData.h"
 
 namespace quarnix {
@@ -48,9 +47,7 @@ void Main::UndoLastAction() {
     BoardControl::unFocusSelected();
     if (UndoActions.empty() || Playerturn < 0 || Playerturn > 2) return;
     if (againstComputer() && StonesSet[Playerturn] == 0) return;
-    if (auto* rating = dynamic_cast<FieldRatingAI*>(AIOpponent[0].get());
-        rating && !rating->FieldUsedAsSecondStoneinBestSim.empty())
-        rating->FieldUsedAsSecondStoneinBestSim.pop_back();
+    if (AIOpponent[0]) AIOpponent[0]->forgetLastPlanStep();
     undoStep();
 
     if (BoardControl::CanSteal) {

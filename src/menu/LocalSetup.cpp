@@ -53,8 +53,8 @@ void MenuS::Field3Click() {
 
 bool MenuS::savedGameExists() const {
     std::error_code failed;
-    const bool exists = std::filesystem::exists(
-        std::filesystem::path(platform::engine().device().dataFolder()) / savedGameFileName, failed);
+    const bool exists =
+        std::filesystem::exists(savedGamePath(platform::engine().device().dataFolder()), failed);
     return exists && !failed;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace quarnix {
 
-class Main;
+class GameView;
 
 // A computer seat. The controller tells it when to move (YourTurn) and when to remove pieces
 // (Steal); it answers only by calling the controller's SetStoneTo, StealStone and NextPlayer.
@@ -14,8 +15,8 @@ class AIHolder {
     AIHolder(const AIHolder&) = delete;
     AIHolder& operator=(const AIHolder&) = delete;
 
-    virtual Main* getMain() const = 0;
-    virtual void setMain(Main* main) = 0;
+    virtual GameView* getMain() const = 0;
+    virtual void setMain(GameView* main) = 0;
     virtual int MyPlayerNumber_() const = 0;
     virtual void setMyPlayerNumber_(int seat) = 0;
     virtual int PiecesToPlace_() const = 0;
@@ -25,6 +26,12 @@ class AIHolder {
     virtual void YourTurn() = 0;
     virtual void Setup(int searchDepth) = 0;
     virtual void Steal(int MaxPerPlayer) = 0;
+
+    // The rating engine's plan memory (per searched move, the target of its best follow-up), which
+    // undo shortens and the saved game keeps. Engines without one have nothing to give or take.
+    virtual const std::vector<int>* planMemory() const { return nullptr; }
+    virtual void restorePlanMemory(std::vector<int> /*plan*/) {}
+    virtual void forgetLastPlanStep() {}
 
     // "Old2AI" or "FieldRatingAI", for tools that report which engine plays.
     virtual std::string_view engineName() const = 0;

@@ -112,4 +112,21 @@ bool MillBoard::isStealed(int stone) const {
     return false;
 }
 
+int piecesPerSeat(int board, int seats, bool tenPieces, int morabarabaPieces) {
+    switch (board) {
+    case 0:
+    case 5:
+        return tenPieces ? 10 : 9;
+    case 1:
+        return seats == 3 ? 9 : 13;
+    case 2:
+    case 3:
+        return 12;
+    case 4:
+        return morabarabaPieces;
+    default:
+        return 9;
+    }
+}
+
 } // namespace quarnix

@@ -53,6 +53,9 @@ struct RuleOptions {
     }
 };
 
+// How many pieces each seat plays with: the board's count, with the options that change it.
+int piecesPerSeat(int board, int seats, bool tenPieces, int morabarabaPieces);
+
 // Who may be robbed, as digits; the protected points, as a comma list; an always empty third text.
 using RemovalInformation = std::array<std::string, 3>;
 

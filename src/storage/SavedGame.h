@@ -5,6 +5,7 @@
 #include "storage/nrbf/Error.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -99,9 +100,7 @@ struct SavedGameContent {
 };
 nrbf::Expected<SavedGameContent> checkSavedGame(const SaveGameRecord& record);
 
-// A stored seat name shown in the current language: the default names of either language become
-// this language's ("Sie" becomes "You" in English, "KI2" becomes "AI2"); other names stay.
-struct Gamelanguage;
-std::string translateName(const std::string& name, const Gamelanguage& texts, int language);
+// Where the saved game lives in a data folder: the one place that names the file.
+std::filesystem::path savedGamePath(const std::string& dataFolder);
 
 } // namespace quarnix

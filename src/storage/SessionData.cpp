@@ -47,4 +47,17 @@ void SessionData::resetToDefaults() {
     Undo = false;
 }
 
+RuleOptions SessionData::ruleOptions() {
+    RuleOptions options;
+    options.board = Field;
+    options.CountofPlayer = CountofPlayer;
+    options.Jump = Jump;
+    options.CrackMills = CrackMills;
+    options.MultiSteal = MultiSteal;
+    options.MorabarabaMultiSteal = MorabarabaMultiSteal;
+    options.onlinegame = onlinegame;
+    options.FairPlay = FairPlay;
+    return options;
+}
+
 } // namespace quarnix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/Board.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -50,6 +52,9 @@ class SessionData {
     // back does not lose a stored Very hard or Challenging.
     static int Difficulty();
     static void setDifficulty(int value);
+
+    // The rule options of a game as the settings hold them now.
+    static RuleOptions ruleOptions();
 
     // The settings file in the data folder; see SettingsFile.
     static void ReadData();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BoardText.h"
 #include "common/HeadlessSession.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
@@ -65,19 +66,18 @@ inline void GameFixture::arrange(const std::string& text, int toMove, std::array
     Main& m = game();
     m.clearField();
     m.clearStonePositions();
-    std::array<int, 3> onBoard{};
-    int point = 0;
-    for (char c : text) {
-        if (c == ' ') continue;
-        const int seat = c == 'X' ? 0 : c == 'O' ? 1 : c == '#' ? 2 : -1;
-        if (seat >= 0) {
-            const int stone = 13 * seat + (m.PlayerStones - toPlace[seat] - 1) - onBoard[seat]++;
-            m.Field[point] = {seat, stone};
+    // Pieces are numbered down from the seat's last placement.
+    std::array<int, 3> last{};
+    for (int seat = 0; seat < 3; ++seat)
+        last[seat] = PiecesPerSeatSlot * seat + m.PlayerStones - toPlace[seat] - 1;
+    const BoardText drawn = readBoardText(text, last, -1);
+    const std::array<int, 3> onBoard = drawn.onBoard;
+    for (int point = 0; point < m.FieldSize; ++point)
+        if (const int stone = drawn.grid[point][1]; stone >= 0) {
+            m.Field[point] = drawn.grid[point];
             m.stonePos[stone] = point;
             m.sprites[stone].placeAt(m.FieldPos[point]);
         }
-        ++point;
-    }
     const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
     for (int seat = 0; seat < seats; ++seat) {
         m.StonesSet[seat] = m.PlayerStones - toPlace[seat];

@@ -17,8 +17,9 @@ class TestOpponent final : public AIHolder {
   public:
     explicit TestOpponent(OpponentEngine engine_) : engine(engine_) {}
 
-    Main* getMain() const override { return main; }
-    void setMain(Main* m) override { main = m; }
+    GameView* getMain() const override { return main; }
+    // Only ever seated by the game screen, whose timers it borrows for its think time.
+    void setMain(GameView* m) override { main = dynamic_cast<Main*>(m); }
     int MyPlayerNumber_() const override { return seat; }
     void setMyPlayerNumber_(int s) override { seat = s; }
     int PiecesToPlace_() const override { return piecesToPlace; }

@@ -1,4 +1,4 @@
-#include "BoardText.h"
+#include "common/BoardText.h"
 #include "rules/StealHelper.h"
 
 #include <gtest/gtest.h>

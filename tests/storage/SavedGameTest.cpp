@@ -2,8 +2,8 @@
 #include "InteropProgram.h"
 
 #include "game/GameFixture.h"
+#include "game/Gamelanguage.h"
 #include "game/TestOpponent.h"
-#include "menu/Gamelanguage.h"
 #include "opponents/rating/FieldRatingAI.h"
 #include "storage/SavedGame.h"
 

@@ -1,13 +1,13 @@
 #include "MatchGame.h"
 
 #include "Referee.h"
-#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "opponents/OpponentFactory.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rules/Random.h"
+#include "screens/Screens.h"
 #include "storage/SessionData.h"
 
 #include <chrono>
@@ -81,8 +81,8 @@ class CheckedOpponent final : public AIHolder {
   public:
     CheckedOpponent(std::unique_ptr<AIHolder> inner, GameRun& run) : inner_(std::move(inner)), run_(run) {}
 
-    Main* getMain() const override { return inner_->getMain(); }
-    void setMain(Main* main) override { inner_->setMain(main); }
+    GameView* getMain() const override { return inner_->getMain(); }
+    void setMain(GameView* main) override { inner_->setMain(main); }
     int MyPlayerNumber_() const override { return inner_->MyPlayerNumber_(); }
     void setMyPlayerNumber_(int seat) override { inner_->setMyPlayerNumber_(seat); }
     int PiecesToPlace_() const override { return inner_->PiecesToPlace_(); }
@@ -91,6 +91,9 @@ class CheckedOpponent final : public AIHolder {
     void setSearch_(bool search) override { inner_->setSearch_(search); }
     void Setup(int searchDepth) override { inner_->Setup(searchDepth); }
     std::string_view engineName() const override { return inner_->engineName(); }
+    const std::vector<int>* planMemory() const override { return inner_->planMemory(); }
+    void restorePlanMemory(std::vector<int> plan) override { inner_->restorePlanMemory(std::move(plan)); }
+    void forgetLastPlanStep() override { inner_->forgetLastPlanStep(); }
     void YourTurn() override;
     void Steal(int MaxPerPlayer) override;
 

@@ -1,6 +1,6 @@
 #include "opponents/rating/FieldRatingAI.h"
 
-#include "game/Main.h"
+#include "opponents/GameView.h"
 #include "platform/Platform.h"
 #include "storage/SessionData.h"
 
@@ -67,7 +67,7 @@ void FieldRatingAI::Setup(int searchDepth) {
 void FieldRatingAI::captureContext() {
     if (main) {
         context.useBoard(*main);
-        context.rememberRounds(main->OldRounds);
+        context.rememberRounds(main->positionHistory());
     }
     context.Jump = SessionData::Jump;
     context.CrackMills = SessionData::CrackMills;
@@ -122,7 +122,7 @@ void FieldRatingAI::playChoice(Job& job) {
     }
     // The position may have changed while the search ran (an undo, a restored game): a move chosen
     // for another position is not played.
-    if (!job.choice.move || main->gameHasEnd || main->Playerturn != gameData.MyPlayerNumber ||
+    if (!job.choice.move || main->gameOver() || main->whoseTurn() != gameData.MyPlayerNumber ||
         main->Field != job.Field)
         return;
     keepChoice(job.choice);

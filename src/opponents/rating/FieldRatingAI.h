@@ -34,8 +34,8 @@ class FieldRatingAI : public AIHolder {
     FieldRatingAI();
     ~FieldRatingAI() override;
 
-    Main* getMain() const override { return main; }
-    void setMain(Main* controller) override { main = controller; }
+    GameView* getMain() const override { return main; }
+    void setMain(GameView* controller) override { main = controller; }
     int MyPlayerNumber_() const override { return gameData.MyPlayerNumber; }
     void setMyPlayerNumber_(int seat) override;
     int PiecesToPlace_() const override { return gameData.PiecesToPlace; }
@@ -47,11 +47,18 @@ class FieldRatingAI : public AIHolder {
     void Setup(int searchDepth) override;
     void Steal(int PiecesCount) override;
     std::string_view engineName() const override { return "FieldRatingAI"; }
+    const std::vector<int>* planMemory() const override { return &FieldUsedAsSecondStoneinBestSim; }
+    void restorePlanMemory(std::vector<int> plan) override {
+        FieldUsedAsSecondStoneinBestSim = std::move(plan);
+    }
+    void forgetLastPlanStep() override {
+        if (!FieldUsedAsSecondStoneinBestSim.empty()) FieldUsedAsSecondStoneinBestSim.pop_back();
+    }
 
     // The plan memory: per searched move, the target of my best follow-up found in that search.
     std::vector<int> FieldUsedAsSecondStoneinBestSim;
 
-    Main* main = nullptr;
+    GameView* main = nullptr;
     GameData gameData;
     rating::StealHelper stealHelper;
     std::span<const rating::CenterRow> Center = rule::HexagonCenter;

@@ -2,7 +2,7 @@
 // three pieces and jumping on, jump it to any empty point. A free piece is one InMillCheck lets go.
 #include "opponents/rule/Old2AI.h"
 
-#include "game/Main.h"
+#include "opponents/GameView.h"
 #include "rules/StealHelper.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "opponents/rule/Old2AI.h"
 
-#include "game/Main.h"
-#include "online/RemoteCalls.h"
+#include "opponents/GameView.h"
 #include "opponents/rule/GeneratedCombos.h"
 #include "rules/StealHelper.h"
 
@@ -102,8 +101,6 @@ void Old2AI::runCascade() {
 
 bool Old2AI::act(int piece, int point) {
     const bool placement = placing();
-    if (main->ruleOptions().onlinegame && main->room)
-        main->room->toOthers("SetStoneTo", {piece, point, MyPlayerNumber, false});
     main->SetStoneTo(piece, point, MyPlayerNumber, false, true);
     if (placement) PiecesToPlace = PiecesToPlaceOnTheBeginning - 1;
     return true;
@@ -216,7 +213,7 @@ int Old2AI::nextPiece() const {
 }
 
 RemovalInformation Old2AI::removalInformation(int Min) const {
-    return StealHelper::getStealInfoStringsArray(main->Playerturn, Min, main->CurrentPlayerStones,
+    return StealHelper::getStealInfoStringsArray(main->whoseTurn(), Min, main->CurrentPlayerStones,
                                                  main->NormalMills, main->Field, main->FieldSize,
                                                  main->ruleOptions());
 }

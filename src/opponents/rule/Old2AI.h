@@ -23,8 +23,8 @@ class Old2AI : public AIHolder {
   public:
     Old2AI();
 
-    Main* getMain() const override { return main; }
-    void setMain(Main* m) override { main = m; }
+    GameView* getMain() const override { return main; }
+    void setMain(GameView* m) override { main = m; }
     int MyPlayerNumber_() const override { return MyPlayerNumber; }
     void setMyPlayerNumber_(int seat) override { MyPlayerNumber = seat; }
     int PiecesToPlace_() const override { return PiecesToPlace; }
@@ -76,7 +76,7 @@ class Old2AI : public AIHolder {
     static void UpgradeSteal(const RemovalInformation& PlayersNotTosteal);
 
     // --- state (names as the game has always called them)
-    Main* main = nullptr;
+    GameView* main = nullptr;
     int MyPlayerNumber = -1;
     int PiecesToPlace = 0;
     bool Search = false;

@@ -2,7 +2,7 @@
 // of its supply on a point the rule has found empty.
 #include "opponents/rule/Old2AI.h"
 
-#include "game/Main.h"
+#include "opponents/GameView.h"
 
 namespace quarnix {
 

@@ -2,7 +2,7 @@
 // its point, is closing a mill now wise, can someone else close one next move).
 #include "opponents/rule/Old2AI.h"
 
-#include "game/Main.h"
+#include "opponents/GameView.h"
 #include "rules/StealHelper.h"
 
 #include <algorithm>

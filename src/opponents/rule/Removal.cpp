@@ -2,8 +2,7 @@
 // information; which piece, from a cascade of preferences.
 #include "opponents/rule/Old2AI.h"
 
-#include "game/Main.h"
-#include "online/RemoteCalls.h"
+#include "opponents/GameView.h"
 
 namespace quarnix {
 
@@ -65,11 +64,11 @@ void Old2AI::Steal(int) {
                 PlayerToStealNumber = "9"; // one piece from either opponent ends the phase
             }
             const bool last = PlayerToStealNumber.front() == '9';
-            if (piece != -1) {
-                main->StealStone(piece, false, true);
-                if (options.onlinegame && main->room) main->room->toOthers("StealStone", {piece, last});
-            }
-            if (last) main->NextPlayer();
+            // The last removal passes the turn, and says so, for the other devices of a room.
+            if (piece != -1)
+                main->StealStone(piece, last, true);
+            else if (last)
+                main->NextPlayer();
         }
     // The controller waits for the turn to pass once a removal was announced.
     if (announced && PlayerToStealNumber.front() != '9') {

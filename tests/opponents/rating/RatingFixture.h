@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BoardText.h"
 #include "opponents/rating/FieldRatingAI.h"
 #include "rules/Random.h"
 #include "storage/SessionData.h"
@@ -10,24 +11,6 @@
 #include <string>
 
 namespace quarnix::testing {
-
-// A board drawn as text, one character per point in point order (spaces ignored): '.' empty,
-// 'X' seat 0, 'O' seat 1. Each seat's pieces are numbered in point order.
-inline FieldGrid gridFromText(const std::string& text) {
-    FieldGrid grid;
-    for (auto& row : grid) row = {-1, -1};
-    int point = 0;
-    std::array<int, 2> placed{};
-    for (char c : text) {
-        if (c == ' ') continue;
-        if (c == 'X' || c == 'O') {
-            const int seat = c == 'X' ? 0 : 1;
-            grid[point] = {seat, 13 * seat + placed[seat]++};
-        }
-        ++point;
-    }
-    return grid;
-}
 
 // The same from the two lists of points: seat 0's pieces and seat 1's.
 inline FieldGrid position(std::initializer_list<int> seat0, std::initializer_list<int> seat1) {

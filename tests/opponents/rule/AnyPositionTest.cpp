@@ -17,8 +17,8 @@ class AnyPosition : public RuleFixture {
     // A random position: each seat gets between three and all of its pieces, some still to place.
     std::string randomBoard(std::mt19937& rng, int board, int seats, std::array<int, 3>& toPlace) {
         SessionData::Field = board;
-        Main probe;
-        probe.ConfigurateField();
+        FakeGameView probe;
+        probe.configure();
         const int size = probe.FieldSize;
         const int stones = probe.PlayerStones;
         std::string text(static_cast<std::size_t>(size), '.');

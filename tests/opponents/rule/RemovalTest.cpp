@@ -67,57 +67,5 @@ TEST_F(Removal, TakesTheLastPieceThatCanStillMove) {
     EXPECT_EQ(piecesOf(1), 3);
 }
 
-// The other devices of an online game, as far as the opponent talks to them.
-struct RecordingRoom final : online::RemoteCalls {
-    struct Call {
-        std::string operation;
-        std::vector<online::RemoteArgument> args;
-        bool pointWasEmpty = false;
-    };
-    void toOthers(const std::string& operation, const std::vector<online::RemoteArgument>& args,
-                  bool) override {
-        Call call{operation, args, false};
-        if (operation == "SetStoneTo") call.pointWasEmpty = main->Field[std::get<int>(args[1])][0] == -1;
-        calls.push_back(call);
-    }
-    void toMaster(const std::string&, const std::vector<online::RemoteArgument>&) override {}
-    bool isMaster() const override { return true; }
-    bool connectedAndInRoom() const override { return true; }
-    void disconnect() override {}
-    Main* main = nullptr;
-    std::vector<Call> calls;
-};
-
-TEST_F(Removal, OnlineTheOthersHearOfEachMoveFirstAndOfTheLastRemovalOnce) {
-    SessionData::onlinegame = true;
-    RecordingRoom room;
-    arrange(4, "XX.....O ........ .O..O.O.", 0, 3, {4, 4, 0});
-    room.main = main.get();
-    main->room = &room;
-    const auto change = turn();
-    ASSERT_EQ(room.calls.size(), 1u);
-    const auto& call = room.calls[0];
-    EXPECT_EQ(call.operation, "SetStoneTo");
-    ASSERT_EQ(call.args.size(), 4u);
-    EXPECT_EQ(std::get<int>(call.args[0]), change->piece);
-    EXPECT_EQ(std::get<int>(call.args[1]), change->to);
-    EXPECT_EQ(std::get<int>(call.args[2]), 0);
-    EXPECT_EQ(std::get<bool>(call.args[3]), false);
-    EXPECT_TRUE(call.pointWasEmpty) << "sent before the piece is set";
-
-    room.calls.clear();
-    arrange(4, "..O..O.. XXX...XX .O..O.O.", 0, 3);
-    room.main = main.get();
-    main->room = &room;
-    main->StonesToStealAdditional = 1;
-    ai->Steal(2);
-    ASSERT_EQ(room.calls.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(room.calls[i].operation, "StealStone");
-        EXPECT_EQ(std::get<bool>(room.calls[i].args[1]), i == 1);
-    }
-    main->room = nullptr;
-}
-
 } // namespace
 } // namespace quarnix::testing

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/BoardControl.h"
-#include "game/Main.h"
+#include "../FakeGameView.h"
+#include "common/BoardText.h"
 #include "opponents/rule/Old2AI.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rules/Random.h"
@@ -27,14 +27,12 @@ inline std::ostream& operator<<(std::ostream& out, const Change& c) {
     return out << "{piece " << c.piece << ", " << c.from << " -> " << c.to << "}";
 }
 
-// A rule opponent on a game controller that is not on screen: the position is drawn as text, one
-// character per point in point order ('.' empty, 'X' seat 0, 'O' seat 1, '#' seat 2; spaces and
-// line breaks are ignored), and the opponent is asked for a turn, a rule or a test directly.
+// A rule opponent on a stand-in for the game: the position is drawn as text (see BoardText.h), and
+// the opponent is asked for a turn, a rule or a test directly.
 class RuleFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         SessionData::resetToDefaults();
-        BoardControl::resetToDefaults();
         SessionData::CountofPlayer = 2;
         SessionData::CountOfRealPlayers = 1;
         platform::install(&platform);
@@ -51,25 +49,20 @@ class RuleFixture : public ::testing::Test {
                     std::array<int, 3> toPlace = {0, 0, 0}, unsigned seed = 1) {
         SessionData::Field = board;
         ai.reset();
-        main = std::make_unique<Main>();
-        main->ConfigurateField();
-        std::array<int, 3> onBoard{};
-        std::array<int, 3> total{};
-        for (char c : text)
-            if (seatOf(c) >= 0) ++total[static_cast<std::size_t>(seatOf(c))];
-        int point = 0;
-        for (char c : text) {
-            if (c == ' ' || c == '\n') continue;
-            if (const int s = seatOf(c); s >= 0) {
-                const std::size_t k = static_cast<std::size_t>(s);
-                const int placed = main->PlayerStones - toPlace[k];
-                const int stone = 13 * s + placed - total[k] + onBoard[k]++;
-                main->Field[static_cast<std::size_t>(point)] = {s, stone};
+        main = std::make_unique<FakeGameView>();
+        main->configure();
+        // The pieces on the board are the seat's latest placements; earlier ones were removed.
+        const std::array<int, 3> total = readBoardText(text).onBoard;
+        std::array<int, 3> first{};
+        for (std::size_t k = 0; k < 3; ++k)
+            first[k] = PiecesPerSeatSlot * static_cast<int>(k) + main->PlayerStones - toPlace[k] - total[k];
+        const BoardText drawn = readBoardText(text, first);
+        EXPECT_EQ(drawn.points, main->FieldSize) << "the drawing has the wrong number of points";
+        std::array<int, 3> onBoard = drawn.onBoard;
+        main->Field = drawn.grid;
+        for (int point = 0; point < main->FieldSize; ++point)
+            if (const int stone = main->Field[static_cast<std::size_t>(point)][1]; stone >= 0)
                 main->stonePos[static_cast<std::size_t>(stone)] = point;
-            }
-            ++point;
-        }
-        EXPECT_EQ(point, main->FieldSize) << "the drawing has the wrong number of points";
         const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
         for (int s = 0; s < seats; ++s) {
             const std::size_t k = static_cast<std::size_t>(s);
@@ -109,10 +102,8 @@ class RuleFixture : public ::testing::Test {
 
     int pieceAt(int point) const { return main->Field[static_cast<std::size_t>(point)][1]; }
 
-    static int seatOf(char c) { return c == 'X' ? 0 : c == 'O' ? 1 : c == '#' ? 2 : -1; }
-
     platform::headless::HeadlessPlatform platform{"/nonexistent-quarnix-rule-tests"};
-    std::unique_ptr<Main> main;
+    std::unique_ptr<FakeGameView> main;
     std::unique_ptr<Old2AI> ai;
 };
 

@@ -1,6 +1,6 @@
 // The rating opponent in running games on the headless platform: its move lands on the main thread,
 // it removes after its own mills, and a game screen that goes away while it thinks is never touched.
-#include "game/GameFixture.h"
+#include "GameFixture.h"
 #include "opponents/OpponentFactory.h"
 #include "opponents/rating/FieldRatingAI.h"
 

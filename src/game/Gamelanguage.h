@@ -45,4 +45,8 @@ struct Gamelanguage {
                                                        "Soll die Schwierigkeiststufe reduziert werden?"};
 };
 
+// A stored seat name shown in the current language: the default names of either language become
+// this language's ("Sie" becomes "You" in English, "KI2" becomes "AI2"); other names stay.
+std::string translateName(const std::string& name, const Gamelanguage& texts, int language);
+
 } // namespace quarnix
