@@ -9,7 +9,7 @@ namespace quarnix::testing {
 
 // The game as a computer seat sees it, without a game screen: the board, whose turn it is, the
 // options of the shared settings, and the operations the opponent calls, applied at the rules level
-// and counted. A move never passes the turn here; the tests look at the board after each call.
+// and counted. The next seat is never signalled here; the tests look at the board after each call.
 class FakeGameView final : public GameView {
   public:
     // The board of the shared settings' board number, empty.
@@ -59,6 +59,7 @@ class FakeGameView final : public GameView {
     void NextPlayer() override {
         ++turnsPassed;
         history.push_back(Field);
+        Playerturn = -2; // passing, as the game marks it until the next seat is signalled
     }
 
     int Playerturn = 0;
