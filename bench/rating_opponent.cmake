@@ -1,1 +1,1 @@
-quarnix_bench(rating_opponent_bench ${CMAKE_CURRENT_LIST_DIR}/rating_opponent_bench.cpp)
+quarnix_bench(rating_opponent_bench quarnix_opponents ${CMAKE_CURRENT_LIST_DIR}/rating_opponent_bench.cpp)

@@ -1,1 +1,1 @@
-quarnix_bench(rule_opponent_bench ${CMAKE_CURRENT_LIST_DIR}/rule_opponent_bench.cpp)
+quarnix_bench(rule_opponent_bench quarnix_opponents ${CMAKE_CURRENT_LIST_DIR}/rule_opponent_bench.cpp)

@@ -2,7 +2,7 @@
 // levels 1 to 3, placing and moving. Target: under a millisecond at the 99th percentile; the
 // p50_us, p99_us and max_us counters report the spread of single turns.
 
-#include "game/Main.h"
+#include "opponents/FakeGameView.h"
 #include "opponents/rule/Old2AI.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rules/Random.h"
@@ -26,8 +26,8 @@ struct Position {
     int piecesToPlace;
 };
 
-// A game controller off screen with a rule opponent per seat; the turns are handed out here, not by
-// the controller's timers, so that a position can be set up and replayed at will.
+// The opponents' stand-in game with a rule opponent per seat; the turns are handed out here, so that
+// a position can be set up and replayed at will.
 class Table {
   public:
     Table() {
@@ -36,15 +36,15 @@ class Table {
         SessionData::CountOfRealPlayers = 0;
         SessionData::Field = 1;
         platform::install(&platform_);
-        main_ = std::make_unique<Main>();
-        main_->ConfigurateField();
+        main_ = std::make_unique<testing::FakeGameView>();
+        main_->configure();
     }
     ~Table() {
         main_.reset();
         platform::install(nullptr);
     }
 
-    Main& main() { return *main_; }
+    testing::FakeGameView& main() { return *main_; }
     Old2AI& opponent(int seat, int level) {
         auto& ai = opponents_[static_cast<std::size_t>(seat)][static_cast<std::size_t>(level - 1)];
         if (!ai) {
@@ -60,14 +60,13 @@ class Table {
         static_cast<MillBoard&>(*main_) = p.board;
         main_->Playerturn = p.seat;
         main_->StonesToStealAdditional = 0;
-        main_->UndoActions.clear();
-        main_->OldRounds.clear();
+        main_->history.clear();
         opponent(p.seat, p.level).setPiecesToPlace_(p.piecesToPlace);
     }
 
   private:
     platform::headless::HeadlessPlatform platform_{"/nonexistent-quarnix-bench"};
-    std::unique_ptr<Main> main_;
+    std::unique_ptr<testing::FakeGameView> main_;
     std::array<std::array<std::unique_ptr<Old2AI>, 3>, 2> opponents_;
 };
 
@@ -75,13 +74,13 @@ class Table {
 std::vector<Position> playedPositions() {
     std::vector<Position> positions;
     Table table;
-    Main& m = table.main();
+    testing::FakeGameView& m = table.main();
     std::uint64_t seed = 1;
     for (int game = 0; game < 27; ++game) {
         const std::array<int, 2> levels{1 + game % 3, 1 + (game / 3) % 3};
         RandomSeeds::reset(seed++);
         static_cast<MillBoard&>(m) = MillBoard{};
-        m.ConfigurateField();
+        m.configure();
         m.CurrentPlayerStones = {m.PlayerStones, m.PlayerStones, 0};
         std::array<int, 2> toPlace{m.PlayerStones, m.PlayerStones};
         for (int turn = 0; turn < 300; ++turn) {
@@ -113,10 +112,6 @@ void BM_RuleOpponentTurnOnTheHexagon(benchmark::State& state) {
     auto table = std::make_unique<Table>();
     for (auto _ : state) {
         state.PauseTiming();
-        if (micros.size() % 20000 == 19999) {
-            table.reset(); // drops the timers the turns have piled up
-            table = std::make_unique<Table>();
-        }
         const Position& p = positions[next++ % positions.size()];
         table->set(p);
         Old2AI& ai = table->opponent(p.seat, p.level);

@@ -1,6 +1,5 @@
 #include "storage/SettingsFile.h"
 
-#include "platform/Platform.h"
 #include "storage/AtomicFile.h"
 #include "storage/GameLibrary.h"
 #include "storage/SessionData.h"
@@ -221,16 +220,6 @@ std::optional<nrbf::Error> writeSettingsFile(const std::filesystem::path& folder
     auto bytes = encodeSettings(settingsFromSessionData());
     if (!bytes) return bytes.error();
     return replaceFileContent(folder / settingsFileName, *bytes);
-}
-
-void SessionData::ReadData() {
-    SettingsReadOutcome outcome = readSettingsFile(platform::engine().device().dataFolder());
-    if (!outcome.reason.empty()) platform::engine().errorLog().error("settings file: " + outcome.reason);
-}
-
-void SessionData::SaveData() {
-    if (auto error = writeSettingsFile(platform::engine().device().dataFolder()))
-        platform::engine().errorLog().error("settings file not saved: " + error->message);
 }
 
 } // namespace quarnix

@@ -1,7 +1,6 @@
 #include "Dump.h"
 #include "StorageFixture.h"
 
-#include "platform/headless/HeadlessPlatform.h"
 #include "storage/SettingsFile.h"
 #include "storage/nrbf/Reader.h"
 #include "storage/nrbf/Writer.h"
@@ -216,26 +215,6 @@ TEST_F(SettingsFile, EntriesOfOtherTypesBreakTheFileWhereTheyStand) {
     StoredSettings expected = fixedMembersOfFull();
     expected.MultiSteal = false;
     EXPECT_EQ(StoredSettings::now(), brokenAfter(expected));
-}
-
-TEST_F(SettingsFile, ReadDataAndSaveDataUseTheDataFolderAndLogWhatFailed) {
-    platform::headless::HeadlessPlatform engine(folder.string());
-    platform::install(&engine);
-    SessionData::AI1Name = "Hal";
-    SessionData::SaveData();
-    SessionData::resetToDefaults();
-    SessionData::ReadData();
-    EXPECT_EQ(SessionData::AI1Name, "Hal");
-    EXPECT_TRUE(engine.errorLines.empty());
-
-    put(settingsFile(), {0, 1, 2});
-    SessionData::ReadData();
-    EXPECT_TRUE(SessionData::FirstStart);
-    ASSERT_EQ(engine.errorLines.size(), 1u);
-    engine.setDataFolder((folder / "missing").string());
-    SessionData::SaveData();
-    EXPECT_EQ(engine.errorLines.size(), 2u) << "a failed write is logged";
-    platform::install(nullptr);
 }
 
 TEST_F(SettingsFile, EveryFixtureDecodesAsThePlatformSawIt) {

@@ -1,7 +1,7 @@
-#include "Dump.h"
-#include "InteropProgram.h"
+#include "storage/Dump.h"
+#include "storage/InteropProgram.h"
 
-#include "game/GameFixture.h"
+#include "GameFixture.h"
 #include "game/Gamelanguage.h"
 #include "game/TestOpponent.h"
 #include "opponents/rating/FieldRatingAI.h"
