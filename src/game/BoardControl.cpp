@@ -3,27 +3,12 @@
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "online/RemoteCalls.h"
-#include "rules/StealHelper.h"
 #include "storage/SessionData.h"
 
 namespace quarnix {
 
 namespace {
 constexpr platform::Millis noticeShownFor{2000};
-}
-
-void BoardControl::resetToDefaults() {
-    staticMain = nullptr;
-    myPlayerNumber = 0;
-    oldpos = -1;
-    stonesToPlace = 9;
-    stonesToPlacePlayer = {9, 9, 9};
-    CanSteal = false;
-    PlayerToStealNumber.clear();
-    FieldPosNotToSteal.clear();
-    StonesStealed = 0;
-    StonesAllowToSteal = 0;
-    actionTaken = false;
 }
 
 void BoardControl::YourTurn() {
@@ -34,53 +19,48 @@ void BoardControl::YourTurn() {
 }
 
 void BoardControl::Steal() {
-    Main* main = staticMain;
-    if (!main) return;
-    StonesStealed = 0;
     actionTaken = false;
-    const RuleOptions options = main->ruleOptions();
-    auto info =
-        StealHelper::getStealInfoStringsArray(main->Playerturn, 1, main->CurrentPlayerStones,
-                                              main->NormalMills, main->Field, main->FieldSize, options);
-    for (int i = 0; i < main->StonesToStealAdditional; ++i)
-        info[0] += StealHelper::getStealInfoStringsArray(main->Playerturn, i + 2, main->CurrentPlayerStones,
-                                                         main->NormalMills, main->Field, main->FieldSize,
-                                                         options)[0];
-    StonesAllowToSteal = main->StonesToStealAdditional + 1;
-    FieldPosNotToSteal.clear();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = info[1].find(',', start);
-        FieldPosNotToSteal.push_back(info[1].substr(start, comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    PlayerToStealNumber = info[0] + "9999";
+    removal.begin(removalOverAllOwed(main_, main_.Playerturn, main_.ruleOptions()),
+                  main_.StonesToStealAdditional + 1);
     CanSteal = true;
-    if (PlayerToStealNumber.front() == '9') showNoPiecesNotice();
+    if (removal.over()) showNoPiecesNotice();
+}
+
+void BoardControl::cancelRemoval() {
+    CanSteal = false;
+    actionTaken = false;
+}
+
+void BoardControl::returnToSupply(int seat) {
+    if (seat >= 0 && seat <= 2) ++stonesToPlacePlayer[static_cast<std::size_t>(seat)];
+}
+
+void BoardControl::restore(int me, const std::array<int, 3>& toPlace) {
+    myPlayerNumber = me;
+    stonesToPlacePlayer = toPlace;
 }
 
 void BoardControl::unFocusSelected() {
-    Main* main = staticMain;
-    if (!main || !main->isPoint(oldpos)) return;
+    Main* main = &main_;
+    if (!main->isPoint(oldpos)) return;
     if (main->Field[oldpos][1] != -1) drawSelected(oldpos, 1.0f);
 }
 
 void BoardControl::drawSelected(int point, float scale) {
-    Main* main = staticMain;
+    Main* main = &main_;
     const int stone = main->Field[point][1];
     if (main->isPiece(stone)) main->sprites[stone].scale = scale;
 }
 
 void BoardControl::showNoPiecesNotice() {
-    Main* main = staticMain;
+    Main* main = &main_;
     main->show(widgets::NoPiecesNotice, true);
     main->after(noticeShownFor, [main] { main->show(widgets::NoPiecesNotice, false); });
 }
 
 void BoardControl::FieldClick(int Number) {
-    Main* main = staticMain;
-    if (!main || !main->isPoint(Number)) return;
+    Main* main = &main_;
+    if (!main->isPoint(Number)) return;
     if (main->Playerturn != myPlayerNumber || main->GameEnd) return;
     if (CanSteal) {
         removalTap(Number);
@@ -113,7 +93,7 @@ void BoardControl::FieldClick(int Number) {
         return;
     }
 
-    const bool jump = main->CurrentPlayerStones[myPlayerNumber] == 3 && SessionData::Jump;
+    const bool jump = jumpsWith(main->CurrentPlayerStones[myPlayerNumber], SessionData::Jump);
     if (!main->areNeighbours(oldpos, Number) && !jump) return;
     const int stone = main->Field[oldpos][1];
     if (!main->isPiece(stone)) return;
@@ -125,22 +105,11 @@ void BoardControl::FieldClick(int Number) {
 }
 
 void BoardControl::removalTap(int Number) {
-    Main* main = staticMain;
+    Main* main = &main_;
     const int owner = main->Field[Number][0];
-    if (owner < 0 || PlayerToStealNumber.size() < 2) return;
-    const char digit = static_cast<char>('0' + owner);
-    if (PlayerToStealNumber[0] != digit && PlayerToStealNumber[1] != digit) return;
-    const std::string point = std::to_string(Number);
-    for (const std::string& guarded : FieldPosNotToSteal)
-        if (guarded == point) return;
-
-    ++StonesStealed;
-    if (SessionData::FairPlay || SessionData::Field != 1)
-        PlayerToStealNumber.erase(PlayerToStealNumber.find(digit), 1);
-    else
-        PlayerToStealNumber.assign(1, '9'); // one piece from either opponent ends the phase
-    const bool done = PlayerToStealNumber.front() == '9';
-    if (done && StonesStealed < StonesAllowToSteal) showNoPiecesNotice();
+    if (!removal.mayTake(owner, Number)) return;
+    const bool done = removal.take(owner, main->ruleOptions());
+    if (done && removal.StonesStealed < removal.StonesAllowToSteal) showNoPiecesNotice();
     const int stone = main->Field[Number][1];
     if (SessionData::onlinegame && main->room) main->room->toOthers("StealStone", {stone, done, true});
     // The phase is over with its last piece: an undo from now on takes back a whole turn.

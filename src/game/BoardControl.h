@@ -1,45 +1,50 @@
 #pragma once
 
+#include "rules/RemovalPhase.h"
+
 #include <array>
 #include <string>
-#include <vector>
 
 namespace quarnix {
 
 class Main;
 
-// Taps on the board points by the person (or people) on this device. Its state is process-wide: the
-// controller, the rule opponent and undo read and reset it.
+// Taps on the board points by the person (or people) on this device. One per game screen; the
+// controller resets it at the start of each turn.
 class BoardControl {
   public:
-    BoardControl() = delete;
+    explicit BoardControl(Main& main) : main_(main) {}
+    BoardControl(const BoardControl&) = delete;
+    BoardControl& operator=(const BoardControl&) = delete;
 
-    static inline Main* staticMain = nullptr;
-    static inline int myPlayerNumber = 0;
-    static inline int oldpos = -1;
-    static inline int stonesToPlace = 9;
-    static inline std::array<int, 3> stonesToPlacePlayer{9, 9, 9};
-    static inline bool CanSteal = false;
-    static inline std::string PlayerToStealNumber;
-    static inline std::vector<std::string> FieldPosNotToSteal;
-    static inline int StonesStealed = 0;
-    static inline int StonesAllowToSteal = 0;
+    int myPlayerNumber = 0;
+    int oldpos = -1;
+    int stonesToPlace = 9;
+    std::array<int, 3> stonesToPlacePlayer{9, 9, 9};
+    bool CanSteal = false;
+    RemovalPhase removal;
     // Set once a placement or move of this turn was handed over, until the next YourTurn or Steal:
     // taps in the window before the controller passes the turn must not act again.
-    static inline bool actionTaken = false;
+    bool actionTaken = false;
 
-    static void YourTurn();
-    static void Steal();
-    static void unFocusSelected();
-    static void FieldClick(int Number);
+    void YourTurn();
+    void Steal();
+    void unFocusSelected();
+    void FieldClick(int Number);
 
-    // Back to the values before any game (tools that run many games in one process).
-    static void resetToDefaults();
+    // Undo inside a removal phase: the phase is gone, the same seat moves again.
+    void cancelRemoval();
+    // Undo of a placement gives the piece back to the seat's supply.
+    void returnToSupply(int seat);
+    // A continued game: the seat played here and what each seat still has to place.
+    void restore(int me, const std::array<int, 3>& toPlace);
 
   private:
-    static void removalTap(int Number);
-    static void showNoPiecesNotice();
-    static void drawSelected(int point, float scale);
+    void removalTap(int Number);
+    void showNoPiecesNotice();
+    void drawSelected(int point, float scale);
+
+    Main& main_;
 };
 
 } // namespace quarnix

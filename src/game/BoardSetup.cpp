@@ -57,7 +57,7 @@ void Main::SetFielddata() {
         if (opponent) opponent->setPiecesToPlace_(PlayerStones);
     if (AIOpponent[0]) AIOpponent[0]->Setup(SessionData::Difficulty() < 5 ? 1 : 2);
     if (AIOpponent[1]) AIOpponent[1]->Setup(1);
-    BoardControl::stonesToPlacePlayer = {PlayerStones, PlayerStones, PlayerStones};
+    boardControl.stonesToPlacePlayer = {PlayerStones, PlayerStones, PlayerStones};
 }
 
 } // namespace quarnix

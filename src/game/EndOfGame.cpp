@@ -16,7 +16,7 @@ constexpr const char* winEvents[] = {"WinAgainEasy", "WinAgainMedium", "WinAgain
 
 bool Main::Draw() {
     if (!SessionData::onlinegame && SessionData::CountofPlayer == 2 && againstComputer() &&
-        Playerturn != BoardControl::myPlayerNumber)
+        Playerturn != boardControl.myPlayerNumber)
         return false;
     if (RoundWithoutMills > (SessionData::CountofPlayer == 3 ? 21 : 16)) return true;
     const auto sameOwners = [this](const FieldGrid& grid) {
@@ -67,7 +67,7 @@ void Main::EndGame() {
 }
 
 void Main::updateDifficultyRuns() {
-    const int me = BoardControl::myPlayerNumber;
+    const int me = boardControl.myPlayerNumber;
     if (me != 0 && me != 1) return;
     const int mine = CurrentPlayerStones[me];
     const bool lost = mine < 3 || (CurrentPlayerStones[0] >= 3 && CurrentPlayerStones[1] >= 3);
@@ -196,8 +196,8 @@ void Main::LeaveGame() {
     if (SessionData::onlinegame) {
         if (room) room->disconnect();
     } else if (SessionData::CountofPlayer == 2 && againstComputer() && !GameEnd &&
-               BoardControl::myPlayerNumber >= 0) {
-        const int mine = CurrentPlayerStones[BoardControl::myPlayerNumber];
+               boardControl.myPlayerNumber >= 0) {
+        const int mine = CurrentPlayerStones[boardControl.myPlayerNumber];
         const int computer = AI1PlayerNumber >= 0 ? CurrentPlayerStones[AI1PlayerNumber] : 0;
         if (mine == 3 || computer >= mine + 3) sendAnalytics("LeaveLostGame");
     }

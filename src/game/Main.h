@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/BoardControl.h"
 #include "game/Gamelanguage.h"
 #include "opponents/AIHolder.h"
 #include "opponents/GameView.h"
@@ -144,6 +145,8 @@ class Main : public platform::Screen, public GameView {
     double AnimSpeed = 0.35;
 
     Gamelanguage texts;
+    // The taps of the person (or people) on this device.
+    BoardControl boardControl{*this};
     online::RemoteCalls* room = nullptr; // set for online games only
     Random random;
 

@@ -31,14 +31,12 @@ const Main::NameBar& Main::nameBar(int seat) {
 
 Main::Main() {
     buildWidgets();
-    BoardControl::staticMain = this;
 }
 
 Main::~Main() {
     // The opponents go first: a search still running must not outlive the board it reads.
     AIOpponent[0].reset();
     AIOpponent[1].reset();
-    if (BoardControl::staticMain == this) BoardControl::staticMain = nullptr;
 }
 
 void Main::buildWidgets() {
@@ -48,7 +46,7 @@ void Main::buildWidgets() {
     for (int point = 0; point < MaxFieldSize; ++point) {
         auto& button = widgets.add<platform::Button>(pointButton(point));
         button.active = false;
-        button.onClick = [point] { BoardControl::FieldClick(point); };
+        button.onClick = [this, point] { boardControl.FieldClick(point); };
     }
     widgets.add<platform::Label>(InfoText);
     widgets.add<platform::Label>(InfoTextField2).active = false;
@@ -132,7 +130,7 @@ void Main::start() {
 
 void Main::startGame() {
     setTexts();
-    BoardControl::myPlayerNumber = 0;
+    boardControl.myPlayerNumber = 0;
     createOpponents();
     const bool continued = SessionData::ReturnGame && !SessionData::onlinegame;
     if (!SessionData::onlinegame) {
@@ -172,7 +170,7 @@ void Main::seatOfflineNewGame() {
             AIOpponent[1]->setMyPlayerNumber_(seat);
         }
     }
-    BoardControl::myPlayerNumber = b;
+    boardControl.myPlayerNumber = b;
 }
 
 void Main::fixedUpdate() {

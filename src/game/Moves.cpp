@@ -90,7 +90,7 @@ void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
     }
     if (DOAnim && !gameHasEnd && onBoard) {
         if (StonesToStealAdditional > 0) --StonesToStealAdditional;
-        if (!NextPlayerB && Playerturn == BoardControl::myPlayerNumber &&
+        if (!NextPlayerB && Playerturn == boardControl.myPlayerNumber &&
             (SessionData::Field == 2 || SessionData::Field == 3))
             showRemovalPrompt();
     }

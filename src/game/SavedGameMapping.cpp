@@ -79,7 +79,7 @@ SaveGameRecord recordOf(Main& main) {
     record.CountOfPlayer = SessionData::CountofPlayer;
     record.AIsPiecestoPlace = {piecesToPlace(main, 0), piecesToPlace(main, 1)};
     record.Player = SessionData::CountOfRealPlayers;
-    record.PlayerPiecesToPlace = copyOf(BoardControl::stonesToPlacePlayer);
+    record.PlayerPiecesToPlace = copyOf(main.boardControl.stonesToPlacePlayer);
     record.PlayerMills = copyOf(main.PlayerMills);
     record.StonesSet = copyOf(main.StonesSet);
     record.CurentPlayerStones = copyOf(main.CurrentPlayerStones);
@@ -100,7 +100,7 @@ SaveGameRecord recordOf(Main& main) {
     record.MultiSteal = SessionData::MultiSteal;
     record.CrackMills = SessionData::CrackMills;
     record.DrawIn = main.drawIn;
-    record.PlayerPlayerNumber = BoardControl::myPlayerNumber;
+    record.PlayerPlayerNumber = main.boardControl.myPlayerNumber;
     record.StealedStones = copyOf(main.StealedStones, 2 * static_cast<std::size_t>(rows));
     record.CountOfStealedStones = main.CountOfStealedStones;
     for (const FieldGrid& round : main.OldRounds) record.oldFields.push_back(gridOf(round, rows));
@@ -168,13 +168,14 @@ void restoreBoard(Main& main, const SavedGameContent& content) {
     if (content.undoActions) main.UndoActions = actionsOf(*content.undoActions);
     main.ConfigurateField();
     if (content.playerStones) useSavedPieceCount(main, *content.playerStones);
-    copyInto(BoardControl::stonesToPlacePlayer, saved.PlayerPiecesToPlace);
     copyInto(main.PlayerMills, saved.PlayerMills);
     copyInto(main.StonesSet, saved.StonesSet);
     copyInto(main.CurrentPlayerStones, saved.CurentPlayerStones);
     main.Field = fieldGridOf(saved.Field);
     copyInto(main.stonePos, saved.StonePos);
-    BoardControl::myPlayerNumber = saved.PlayerPlayerNumber;
+    std::array<int, 3> toPlace = main.boardControl.stonesToPlacePlayer;
+    copyInto(toPlace, saved.PlayerPiecesToPlace);
+    main.boardControl.restore(saved.PlayerPlayerNumber, toPlace);
     copyInto(main.StealedStones, saved.StealedStones);
 }
 

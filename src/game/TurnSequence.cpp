@@ -63,7 +63,7 @@ void Main::handOutTurn(int Player, bool YourTurn, const std::string& removalText
         if (YourTurn) {
             if (!offline) setInfoLine(texts.ItsYourTurn[lang()]);
             if (offline && SessionData::Undo) show(widgets::UndoButton, true);
-            BoardControl::YourTurn();
+            boardControl.YourTurn();
             return;
         }
         if (SessionData::CountofPlayer == 3 && SessionData::FairPlay)
@@ -71,7 +71,7 @@ void Main::handOutTurn(int Player, bool YourTurn, const std::string& removalText
         else
             showRemovalPrompt();
         if (offline && SessionData::Undo) show(widgets::UndoButton, true);
-        BoardControl::Steal();
+        boardControl.Steal();
     };
     auto computer = [&](AIHolder& opponent) {
         if (YourTurn) {
@@ -82,7 +82,7 @@ void Main::handOutTurn(int Player, bool YourTurn, const std::string& removalText
         }
     };
 
-    if (Player == BoardControl::myPlayerNumber) {
+    if (Player == boardControl.myPlayerNumber) {
         personOnThisDevice();
     } else if (!offline) {
         setInfoLine("");
@@ -98,7 +98,7 @@ void Main::handOutTurn(int Player, bool YourTurn, const std::string& removalText
         if (opponent) computer(*opponent);
     } else {
         // Another person on this device takes over the taps.
-        BoardControl::myPlayerNumber = Player;
+        boardControl.myPlayerNumber = Player;
         personOnThisDevice();
     }
 }
@@ -108,7 +108,7 @@ void Main::blockSeat(int seat) {
     show(bar.cross, true);
     setLabel(bar.reason, texts.AllPiecesAreBlocked[lang()]);
     WaitAndRemove(seat);
-    if (SessionData::CountofPlayer == 2 || (seat == BoardControl::myPlayerNumber && !SessionData::onlinegame))
+    if (SessionData::CountofPlayer == 2 || (seat == boardControl.myPlayerNumber && !SessionData::onlinegame))
         EndGame();
     else
         NextPlayer();
@@ -191,7 +191,7 @@ void Main::ShowPlayerTurn(int Player) {
                 line = seat + withVerb("bist");
             else if (seat == "Ich")
                 line = "Sie" + withVerb("sind");
-        } else if (Playerturn == BoardControl::myPlayerNumber && line == "It's You's turn") {
+        } else if (Playerturn == boardControl.myPlayerNumber && line == "It's You's turn") {
             line = texts.ItsYourTurn[l];
         }
         setLabel(widgets::PlayerTurnText, line);

@@ -28,7 +28,7 @@ void Main::undoStep() {
         else if (last.playernumber == AI2PlayerNumber && AIOpponent[1])
             AIOpponent[1]->setPiecesToPlace_(AIOpponent[1]->PiecesToPlace_() + 1);
         else if (last.playernumber >= 0 && last.playernumber <= 2)
-            ++BoardControl::stonesToPlacePlayer[last.playernumber];
+            boardControl.returnToSupply(last.playernumber);
     }
     // Every removed piece goes back while all of them are still listed as removed, so that none of
     // them counts as a new placement; only then are they struck from the list.
@@ -44,16 +44,15 @@ void Main::undoStep() {
 
 void Main::UndoLastAction() {
     if (GameEnd) return;
-    BoardControl::unFocusSelected();
+    boardControl.unFocusSelected();
     if (UndoActions.empty() || Playerturn < 0 || Playerturn > 2) return;
     if (againstComputer() && StonesSet[Playerturn] == 0) return;
     if (AIOpponent[0]) AIOpponent[0]->forgetLastPlanStep();
     undoStep();
 
-    if (BoardControl::CanSteal) {
+    if (boardControl.CanSteal) {
         // Undo inside a removal phase takes back the move that closed the mill: the same seat moves again.
-        BoardControl::CanSteal = false;
-        BoardControl::actionTaken = false;
+        boardControl.cancelRemoval();
         setInfoLine("");
         return;
     }

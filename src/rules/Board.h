@@ -53,6 +53,11 @@ struct RuleOptions {
     }
 };
 
+// A seat down to its last three pieces jumps to any empty point, when the option is on.
+inline bool jumpsWith(int pieces, bool jumpOption) {
+    return jumpOption && pieces == 3;
+}
+
 // How many pieces each seat plays with: the board's count, with the options that change it.
 int piecesPerSeat(int board, int seats, bool tenPieces, int morabarabaPieces);
 
@@ -94,7 +99,9 @@ struct MillBoard {
     int closedMills(int seat) const;
     // Counts the seat's mills against its last count (see Main::NewMill for the whole rule).
     bool countNewMill(int seat, const RuleOptions& options);
-    // Whether `seat` has a placement, a move along a line or (with the option) a jump.
+    // Whether `seat` has a placement, a move along a line or (with the option) a jump. Not jumpsWith:
+    // a seat below three pieces is out by pieces, which the end checks report before any block, so
+    // it must never count as blocked here.
     bool canMove(int seat, bool jump) const;
     // The removal information for `mover` and the removal ordinal `Min`. The full variant may lower
     // the owed extra removals when a seat has too few free pieces.

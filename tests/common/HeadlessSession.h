@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rules/Random.h"
+#include "screens/Screens.h"
 #include "storage/SessionData.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@ class HeadlessSession : public ::testing::Test {
   public:
     void SetUp() override {
         SessionData::resetToDefaults();
-        BoardControl::resetToDefaults();
         RandomSeeds::reset(1);
         // The game saves at every turn, with a flush to disk; whole games on a disk folder would
         // spend their time waiting for the disk, so the tests keep their data in memory if they can.

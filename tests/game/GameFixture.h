@@ -83,7 +83,7 @@ inline void GameFixture::arrange(const std::string& text, int toMove, std::array
         m.StonesSet[seat] = m.PlayerStones - toPlace[seat];
         m.CurrentPlayerStones[seat] = onBoard[seat] + toPlace[seat];
         m.PlayerMills[seat] = m.closedMills(seat);
-        BoardControl::stonesToPlacePlayer[seat] = toPlace[seat];
+        game().boardControl.stonesToPlacePlayer[seat] = toPlace[seat];
     }
     m.OldRounds.clear();
     m.UndoActions.clear();

@@ -17,22 +17,22 @@ struct Action {
 // Every legal tap sequence of the seat that has the turn on this device.
 inline std::vector<Action> legalActions(Main& m) {
     std::vector<Action> actions;
-    const int me = BoardControl::myPlayerNumber;
-    if (m.Playerturn != me || m.GameEnd || BoardControl::actionTaken) return actions;
-    if (BoardControl::CanSteal) {
-        const std::string& seats = BoardControl::PlayerToStealNumber;
+    const int me = m.boardControl.myPlayerNumber;
+    if (m.Playerturn != me || m.GameEnd || m.boardControl.actionTaken) return actions;
+    if (m.boardControl.CanSteal) {
+        const std::string& seats = m.boardControl.removal.PlayerToStealNumber;
         for (int p = 0; p < m.FieldSize; ++p) {
             const int owner = m.Field[p][0];
             if (owner < 0 || seats.size() < 2) continue;
             const char digit = static_cast<char>('0' + owner);
             if (seats[0] != digit && seats[1] != digit) continue;
             bool guarded = false;
-            for (const auto& g : BoardControl::FieldPosNotToSteal) guarded |= g == std::to_string(p);
+            for (const auto& g : m.boardControl.removal.FieldPosNotToSteal) guarded |= g == std::to_string(p);
             if (!guarded) actions.push_back({-1, p});
         }
         return actions;
     }
-    if (BoardControl::stonesToPlace != 0) {
+    if (m.boardControl.stonesToPlace != 0) {
         for (int p = 0; p < m.FieldSize; ++p)
             if (m.Field[p][0] == -1) actions.push_back({-1, p});
         return actions;
@@ -97,7 +97,7 @@ inline PlayResult playPeople(GameFixture& fixture, Main& m, const std::array<Pol
             fixture.pass();
             continue;
         }
-        const Action a = policies[static_cast<std::size_t>(BoardControl::myPlayerNumber)](m, actions, rng);
+        const Action a = policies[static_cast<std::size_t>(m.boardControl.myPlayerNumber)](m, actions, rng);
         if (a.from >= 0) fixture.tap(a.from);
         fixture.tap(a.to);
         ++result.turns;

@@ -99,7 +99,7 @@ TEST_F(RatingGame, TwoComputersFinishAGameAndASeedReplaysIt) {
         RandomSeeds::reset(seed);
         Main& m = start();
         // No seat is played by taps: both are driven as computer seats.
-        BoardControl::myPlayerNumber = -1;
+        game().boardControl.myPlayerNumber = -1;
         m.SignalPlayer(m.Playerturn, true);
         std::vector<FieldGrid> positions;
         for (int step = 0; step < 600 && !m.gameHasEnd && !m.GameEnd; ++step) {

@@ -18,11 +18,11 @@ TEST_F(Removal, OnlyPiecesOutsideMillsMayBeTakenAndWrongTapsDoNothing) {
     tap(3);
     tap(2); // closes 0-1-2
     pass();
-    ASSERT_TRUE(BoardControl::CanSteal);
+    ASSERT_TRUE(game().boardControl.CanSteal);
     EXPECT_EQ(game().infoLine(), "Steal a piece");
     for (int wrong : {9, 0, 5}) { // in a mill, own piece, empty point
         tap(wrong);
-        EXPECT_TRUE(BoardControl::CanSteal) << "tap on " << wrong;
+        EXPECT_TRUE(game().boardControl.CanSteal) << "tap on " << wrong;
     }
     EXPECT_EQ(pieces(1), 4);
     tap(13);
@@ -68,7 +68,7 @@ TEST_F(Removal, FairPlayTakesOneFromEachOpponentOtherwiseOneFromEither) {
         arrange("X..O.O.O...X ............ ....#.#.#...", 0, {1, 0, 0});
         tap(1);
         pass();
-        ASSERT_TRUE(BoardControl::CanSteal);
+        ASSERT_TRUE(game().boardControl.CanSteal);
         EXPECT_EQ(game().infoLine(), fair ? "Steal a piece of each opponent" : "Steal a piece");
         tap(3);
         EXPECT_TRUE(empty(3));
@@ -97,9 +97,9 @@ TEST_F(Removal, TwoMillsAtOnceOwesTwoRemovalsOnBoardsWithMultiRemoval) {
         arrange(c.position, 0, {1, 0, 0});
         tap(0);
         pass();
-        ASSERT_TRUE(BoardControl::CanSteal) << "board " << c.board;
+        ASSERT_TRUE(game().boardControl.CanSteal) << "board " << c.board;
         EXPECT_EQ(game().infoLine(), "Steal 2 pieces");
-        EXPECT_EQ(BoardControl::PlayerToStealNumber, "119999");
+        EXPECT_EQ(game().boardControl.removal.PlayerToStealNumber, "119999");
         tap(c.takes[0]);
         EXPECT_NE(game().Playerturn, -2);
         if (c.board == 3) {
@@ -120,7 +120,7 @@ TEST_F(Removal, MultiRemovalStopsWhenTheOpponentRunsOutOfFreePieces) {
     ASSERT_EQ(game().Field[17][0], 1);
     tap(1);
     pass();
-    ASSERT_TRUE(BoardControl::CanSteal);
+    ASSERT_TRUE(game().boardControl.CanSteal);
     EXPECT_EQ(game().infoLine(), "Steal 2 pieces");
     tap(21);
     EXPECT_TRUE(empty(21));
@@ -182,9 +182,9 @@ TEST_F(Removal, TapsAfterTheMoveAreHeldBackUntilTheNextTurn) {
     tap(2);
     tap(4);
     EXPECT_TRUE(empty(4));
-    EXPECT_FALSE(BoardControl::CanSteal);
+    EXPECT_FALSE(game().boardControl.CanSteal);
     pass();
-    EXPECT_TRUE(BoardControl::CanSteal);
+    EXPECT_TRUE(game().boardControl.CanSteal);
 }
 
 TEST_F(Removal, LeavingAMillAndComingBackClosesItAgain) {
@@ -193,12 +193,12 @@ TEST_F(Removal, LeavingAMillAndComingBackClosesItAgain) {
     tap(2);
     tap(3);
     pass();
-    EXPECT_FALSE(BoardControl::CanSteal);
+    EXPECT_FALSE(game().boardControl.CanSteal);
     game().SignalPlayer(0, true); // seat 0 again, for the test
     tap(3);
     tap(2);
     pass();
-    EXPECT_TRUE(BoardControl::CanSteal);
+    EXPECT_TRUE(game().boardControl.CanSteal);
 }
 
 } // namespace

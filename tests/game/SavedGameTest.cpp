@@ -40,8 +40,8 @@ struct GameState {
                     m.StonesSet,
                     m.CurrentPlayerStones,
                     m.PlayerMills,
-                    BoardControl::stonesToPlacePlayer,
-                    BoardControl::myPlayerNumber,
+                    m.boardControl.stonesToPlacePlayer,
+                    m.boardControl.myPlayerNumber,
                     m.OldRounds,
                     {},
                     {},
@@ -170,7 +170,7 @@ TEST_F(SavedGame, APlatformWrittenGameRestoresItsState) {
     EXPECT_EQ(m.StonesSet, (std::array<int, 3>{3, 3, 0}));
     EXPECT_EQ(m.CurrentPlayerStones, (std::array<int, 3>{9, 8, 0}));
     EXPECT_EQ(m.PlayerMills, (std::array<int, 3>{1, 0, 0}));
-    EXPECT_EQ(BoardControl::stonesToPlacePlayer, (std::array<int, 3>{6, 9, 9}));
+    EXPECT_EQ(game().boardControl.stonesToPlacePlayer, (std::array<int, 3>{6, 9, 9}));
     EXPECT_EQ(SessionData::CountOfRealPlayers, 1);
     EXPECT_EQ(m.AI1PlayerNumber, 1);
     EXPECT_EQ(opponents.first().seat, 1);

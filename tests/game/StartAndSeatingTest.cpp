@@ -55,7 +55,7 @@ TEST_F(StartAndSeating, ComputerAtSeat0PlacesFirstWhenThePersonLetsItStart) {
     SessionData::StartPlayer = 1;
     SessionData::setDifficulty(2);
     Main& m = start();
-    EXPECT_EQ(BoardControl::myPlayerNumber, 1);
+    EXPECT_EQ(game().boardControl.myPlayerNumber, 1);
     EXPECT_EQ(m.AI1PlayerNumber, 0);
     EXPECT_EQ(opponents.first().turns, 1);
     EXPECT_EQ(m.StonesSet[0], 1) << "the computer placed its first piece";
@@ -109,7 +109,8 @@ TEST_P(PieceCounts, FollowTheBoardAndItsOptions) {
     EXPECT_EQ(m.PlayerStones, c.expected);
     EXPECT_EQ(m.CurrentPlayerStones[0], c.expected);
     EXPECT_EQ(m.CurrentPlayerStones[2], c.seats == 3 ? c.expected : 0);
-    EXPECT_EQ(BoardControl::stonesToPlacePlayer, (std::array<int, 3>{c.expected, c.expected, c.expected}));
+    EXPECT_EQ(game().boardControl.stonesToPlacePlayer,
+              (std::array<int, 3>{c.expected, c.expected, c.expected}));
     for (int stone = 0; stone < PieceNumbers; ++stone) {
         const bool used = stone / 13 < c.seats && stone % 13 < c.expected;
         EXPECT_EQ(m.sprites[stone].visible, used) << "piece " << stone;

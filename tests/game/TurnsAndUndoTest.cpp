@@ -39,7 +39,7 @@ TEST_F(Turns, KeepsAtMostSevenPositionsPerSeatAndOffersADrawAfterSeventeenQuietT
     int offered = 0;
     int turns = 0;
     for (; turns < 60 && !m.shown(widgets::DrawQuestion); ++turns) {
-        const int me = BoardControl::myPlayerNumber;
+        const int me = game().boardControl.myPlayerNumber;
         // Shuttle one piece back and forth: never a mill, and never the same position three times
         // in a row within the kept history for the first 17 turns.
         const int from = me == 0 ? (turns / 2 % 2 == 0 ? 0 : 1) : (turns / 2 % 2 == 0 ? 16 : 17);
@@ -122,7 +122,7 @@ TEST_F(Undo, AgainstTheComputerTakesBackBothLastMovesAndTheirRemovals) {
     EXPECT_EQ(m.Field[3][0], -1);
     EXPECT_EQ(m.StonesSet, (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(opponents.first().piecesToPlace, 9) << "the same piece is placed again next time";
-    EXPECT_EQ(BoardControl::stonesToPlacePlayer[0], 9);
+    EXPECT_EQ(game().boardControl.stonesToPlacePlayer[0], 9);
     EXPECT_EQ(m.Playerturn, 0);
     tap(5);
     EXPECT_EQ(m.Field[5], (std::array<int, 2>{0, 0}));
@@ -134,9 +134,9 @@ TEST_F(Undo, InsideARemovalPhaseTakesBackTheMillAndTheSamePersonMovesAgain) {
     tap(3);
     tap(2);
     pass();
-    ASSERT_TRUE(BoardControl::CanSteal);
+    ASSERT_TRUE(game().boardControl.CanSteal);
     press(widgets::UndoButton);
-    EXPECT_FALSE(BoardControl::CanSteal);
+    EXPECT_FALSE(game().boardControl.CanSteal);
     EXPECT_EQ(m.Field[3][0], 0);
     EXPECT_EQ(m.Field[2][0], -1);
     EXPECT_EQ(m.Playerturn, 0);
@@ -163,7 +163,7 @@ TEST_F(Undo, PutsRemovedPiecesBackWithoutCountingThemAsPlaced) {
     EXPECT_EQ(m.CountOfStealedStones, 0);
     EXPECT_EQ(m.StealedStones[0], -1);
     EXPECT_EQ(m.Playerturn, 0);
-    EXPECT_EQ(BoardControl::myPlayerNumber, 0);
+    EXPECT_EQ(game().boardControl.myPlayerNumber, 0);
 }
 
 TEST_F(Undo, DoesNothingOnceTheGameIsOver) {
@@ -230,7 +230,7 @@ TEST_F(Undo, PressedWhileTheComputerThinksAfterARemovalGivesThePersonTheTurnBack
     tap(2);
     pass();
     tap(8); // the removal phase ends with this piece
-    EXPECT_FALSE(BoardControl::CanSteal);
+    EXPECT_FALSE(game().boardControl.CanSteal);
     wait(600); // the computer has its turn and is still thinking
     ASSERT_EQ(m.Playerturn, 1);
     ASSERT_TRUE(m.shown(widgets::UndoButton));

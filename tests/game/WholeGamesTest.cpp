@@ -18,16 +18,16 @@ int movesOf(const Main& m, int seat) {
 }
 
 Action millMaker(Main& m, const std::vector<Action>& actions, std::mt19937& rng) {
-    if (!BoardControl::CanSteal)
+    if (!m.boardControl.CanSteal)
         for (const Action& a : actions)
-            if (closesMill(m, BoardControl::myPlayerNumber, a)) return a;
+            if (closesMill(m, m.boardControl.myPlayerNumber, a)) return a;
     return anyAction(m, actions, rng);
 }
 
 // Never closes a mill if it can help it, and takes away as many of the opponent's moves as it can.
 Action blocker(Main& m, const std::vector<Action>& actions, std::mt19937& rng) {
-    if (BoardControl::CanSteal) return anyAction(m, actions, rng);
-    const int me = BoardControl::myPlayerNumber;
+    if (m.boardControl.CanSteal) return anyAction(m, actions, rng);
+    const int me = m.boardControl.myPlayerNumber;
     const int other = 1 - me;
     int best = 1 << 30;
     std::vector<Action> bestActions;
@@ -48,10 +48,10 @@ Action blocker(Main& m, const std::vector<Action>& actions, std::mt19937& rng) {
 }
 
 Action avoidMills(Main& m, const std::vector<Action>& actions, std::mt19937& rng) {
-    if (BoardControl::CanSteal) return anyAction(m, actions, rng);
+    if (m.boardControl.CanSteal) return anyAction(m, actions, rng);
     std::vector<Action> quiet;
     for (const Action& a : actions)
-        if (!closesMill(m, BoardControl::myPlayerNumber, a)) quiet.push_back(a);
+        if (!closesMill(m, m.boardControl.myPlayerNumber, a)) quiet.push_back(a);
     return anyAction(m, quiet.empty() ? actions : quiet, rng);
 }
 

@@ -17,7 +17,6 @@ class DriverMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SessionData::resetToDefaults();
-        BoardControl::resetToDefaults();
         RandomSeeds::reset(3);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

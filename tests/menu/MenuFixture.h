@@ -36,7 +36,6 @@ class MenuFixture : public HeadlessSession {
     MenuS& restart(const std::string& systemLanguage = "English") {
         platform.unloadScreen();
         SessionData::resetToDefaults();
-        BoardControl::resetToDefaults();
         platform.analyticsEvents.clear();
         return openMenu(systemLanguage);
     }

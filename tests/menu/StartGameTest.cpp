@@ -68,7 +68,7 @@ TEST_F(StartGameTest, StartSeatsPeopleAndComputersAsChosen) {
         EXPECT_EQ(m.AI1PlayerNumber, c.ai1);
         EXPECT_EQ(m.AI2PlayerNumber, c.ai2);
         if (c.position == 0) {
-            EXPECT_EQ(BoardControl::myPlayerNumber, c.me);
+            EXPECT_EQ(game().boardControl.myPlayerNumber, c.me);
         }
         constexpr std::array<int, 6> points{24, 36, 29, 32, 24, 24};
         EXPECT_EQ(m.FieldSize, points[static_cast<std::size_t>(c.board)]);
@@ -89,7 +89,7 @@ TEST_F(StartGameTest, RandomStarterSeatsSomeoneFirstAndStaysRandom) {
         const std::vector<std::string> seats = seatNames();
         ASSERT_EQ(std::set<std::string>(seats.begin(), seats.end()),
                   (std::set<std::string>{"You", "Computer"}));
-        EXPECT_EQ(seats[static_cast<std::size_t>(BoardControl::myPlayerNumber)], "You");
+        EXPECT_EQ(seats[static_cast<std::size_t>(game().boardControl.myPlayerNumber)], "You");
         starters.insert(seats[0]);
         leaveGame();
     }

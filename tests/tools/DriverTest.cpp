@@ -1,8 +1,8 @@
 #include "Driver.h"
 
-#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "rules/Random.h"
+#include "screens/Screens.h"
 #include "storage/SessionData.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@ class DriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SessionData::resetToDefaults();
-        BoardControl::resetToDefaults();
         SessionData::CountofPlayer = 2;
         RandomSeeds::reset(7);
         platform::install(&engine);

@@ -195,7 +195,6 @@ void CheckedOpponent::Steal(int MaxPerPlayer) {
 
 void GameRun::setUpSettings() {
     SessionData::resetToDefaults();
-    BoardControl::resetToDefaults();
     SessionData::CountofPlayer = options_.seats;
     SessionData::CountOfRealPlayers = 1;
     SessionData::StartPlayer = 0;
@@ -369,9 +368,10 @@ void GameRun::serveOwnSeat() {
     // The screen hands seat 0 to its board input; the runner's opponent answers in its place, and
     // marks the turn as taken as a tap would.
     if (finished_ || !main_ || !own_ || main_->gameHasEnd) return;
-    if (main_->Playerturn != 0 || BoardControl::myPlayerNumber != 0 || BoardControl::actionTaken) return;
-    BoardControl::actionTaken = true;
-    if (BoardControl::CanSteal)
+    if (main_->Playerturn != 0 || main_->boardControl.myPlayerNumber != 0 || main_->boardControl.actionTaken)
+        return;
+    main_->boardControl.actionTaken = true;
+    if (main_->boardControl.CanSteal)
         own_->Steal(main_->StonesToStealAdditional + 1);
     else
         own_->YourTurn();

@@ -1,6 +1,6 @@
 #include "Referee.h"
 
-#include "rules/StealHelper.h"
+#include "rules/RemovalPhase.h"
 
 #include <algorithm>
 
@@ -22,24 +22,19 @@ std::optional<int> strayChange(const MillBoard& before, const MillBoard& after,
     return std::nullopt;
 }
 
-// Whether the owners can be taken in some order under the board input's own rule: each owner's digit
-// among the first two of those still owed, then struck out (or, on the hexagon without fair play, one
-// piece ends the phase).
-bool consumable(std::vector<int> owners, const std::string& digits, const RuleOptions& options) {
+// Whether the owners can be taken in some order under the removal phase's own rule.
+bool consumable(std::vector<int> owners, const RemovalInformation& info, const RuleOptions& options) {
     std::sort(owners.begin(), owners.end());
     do {
-        std::string left = digits + "9999";
+        RemovalPhase phase;
+        phase.begin(info, removalsOwed(info[0], options));
         bool fits = true;
         for (int owner : owners) {
-            const char digit = static_cast<char>('0' + owner);
-            if (left[0] == '9' || (left[0] != digit && left[1] != digit)) {
+            if (phase.over() || !phase.mayRob(owner)) {
                 fits = false;
                 break;
             }
-            if (options.FairPlay || options.board != 1)
-                left.erase(left.find(digit), 1);
-            else
-                left = "9";
+            phase.take(owner, options);
         }
         if (fits) return true;
     } while (std::next_permutation(owners.begin(), owners.end()));
@@ -82,7 +77,7 @@ std::optional<std::string> Referee::checkMove(const MillBoard& before, const Mil
     if (!before.isPoint(from) || before.Field[from][0] != seat || before.Field[from][1] != piece)
         return "moved piece " + n(piece) + ", which the board grid does not show at " + n(from);
     if (after.Field[from][0] != -1) return "left point " + n(from) + " occupied after moving away";
-    const bool mayJump = options.Jump && before.CurrentPlayerStones[seat] == 3;
+    const bool mayJump = jumpsWith(before.CurrentPlayerStones[seat], options.Jump);
     if (!before.areNeighbours(from, to) && !mayJump)
         return "moved piece " + n(piece) + " from " + n(from) + " to " + n(to) + ", which is no neighbour";
     return std::nullopt;
@@ -106,30 +101,27 @@ std::optional<std::string> Referee::checkRemovals(const MillBoard& before, const
         if (after.Field[point][0] != -1)
             return "left point " + n(point) + " occupied after removing its piece";
 
-    auto info = StealHelper::getStealInfoStringsArray(seat, 1, before.CurrentPlayerStones, before.NormalMills,
-                                                      before.Field, before.FieldSize, options);
-    std::string digits = info[0];
-    for (int j = 0; j < extraOwed; ++j)
-        digits +=
-            StealHelper::getStealInfoStringsArray(seat, j + 2, before.CurrentPlayerStones, before.NormalMills,
-                                                  before.Field, before.FieldSize, options)[0];
-    const auto guarded = StealHelper::protectedPoints(info);
+    MillBoard owing = before;
+    owing.StonesToStealAdditional = extraOwed;
+    const RemovalInformation info = removalOverAllOwed(owing, seat, options);
+    const std::string& digits = info[0];
+    RemovalPhase phase;
+    phase.begin(info, removalsOwed(digits, options));
 
     std::vector<int> owners;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const int point = points[i];
         const int owner = before.Field[point][0];
         if (owner == seat) return "removed its own piece " + n(removedPieces[i]) + " at " + n(point);
-        if (std::find(guarded.begin(), guarded.end(), point) != guarded.end())
+        if (phase.isProtected(point))
             return "removed the protected piece " + n(removedPieces[i]) + " at " + n(point);
         owners.push_back(owner);
     }
-    const int owed =
-        digits.empty() ? 0 : (options.board == 1 && !options.FairPlay ? 1 : static_cast<int>(digits.size()));
+    const int owed = phase.StonesAllowToSteal;
     if (static_cast<int>(owners.size()) != owed)
         return "removed " + n(static_cast<int>(owners.size())) + " pieces where " + n(owed) +
                " were owed (seats \"" + digits + "\")";
-    if (!owners.empty() && !consumable(owners, digits, options))
+    if (!owners.empty() && !consumable(owners, info, options))
         return "removed pieces of seats that may not be robbed now (seats \"" + digits + "\")";
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "opponents/rule/PosMove.h"
 #include "rules/Board.h"
 #include "rules/Random.h"
+#include "rules/RemovalPhase.h"
 
 #include <array>
 #include <span>
@@ -104,10 +105,8 @@ class Old2AI : public AIHolder {
     rule::FixedList<int, MaxMills> MillclosingFields;
     std::vector<rule::PosMove> MillPrepare1;
 
-    // The removal in progress, one per program (not per opponent). Digits of the players still to rob,
-    // then "9999"; and the protected points.
-    static inline std::string PlayerToStealNumber;
-    static inline std::vector<std::string> FieldPosNotToSteal;
+    // The removal in progress, one per program (not per opponent).
+    static inline RemovalPhase removal;
 
     // Room for the rows of both combo tables of any board (board 4 has the most, 192 in one table).
     static constexpr int MaxComboRows = 240;
@@ -158,7 +157,7 @@ class Old2AI : public AIHolder {
     int theOtherPlayer() const { return MyPlayerNumber == 1 ? 0 : 1; }
     bool someoneOnThree() const { return piecesOf(0) == 3 || piecesOf(1) == 3; }
     bool jumpOn() const;
-    bool jumping() const { return ownPieces() == 3 && jumpOn(); }
+    bool jumping() const { return jumpsWith(ownPieces(), jumpOn()); }
     bool placing() const { return PiecesToPlaceOnTheBeginning > 0; }
     int nextPiece() const;
     int rnd(int n) { return RND.range(0, n); }

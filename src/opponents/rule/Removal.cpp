@@ -14,15 +14,8 @@ bool inMill(const MillRow& mill, int point) {
 } // namespace
 
 void Old2AI::UpgradeSteal(const RemovalInformation& PlayersNotTosteal) {
-    FieldPosNotToSteal.clear();
-    const std::string& list = PlayersNotTosteal[1];
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = list.find(',', start);
-        FieldPosNotToSteal.push_back(list.substr(start, comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
+    // The opponent counts its removals by the seats still to rob, one digit each.
+    removal.begin(PlayersNotTosteal, static_cast<int>(PlayersNotTosteal[0].size()));
 }
 
 bool Old2AI::AllowedToStealPiece(int Piece) {
@@ -39,31 +32,21 @@ bool Old2AI::AllowedToStealPiece(int Piece) {
 }
 
 void Old2AI::Steal(int) {
-    RemovalInformation info = removalInformation(1);
-    for (int j = 0; j < main->StonesToStealAdditional; ++j) info[0] += removalInformation(j + 2)[0];
-    UpgradeSteal(info);
-    PlayerToStealNumber = info[0] + "9999";
+    const RuleOptions options = main->ruleOptions();
+    UpgradeSteal(removalOverAllOwed(*main, main->whoseTurn(), options));
 
     Guarded guarded{};
     for (int point = 0; point < main->FieldSize; ++point)
-        for (const std::string& entry : FieldPosNotToSteal)
-            if (entry == std::to_string(point)) guarded[static_cast<std::size_t>(point)] = true;
+        guarded[static_cast<std::size_t>(point)] = removal.isProtected(point);
 
-    const RuleOptions options = main->ruleOptions();
-    const bool announced = PlayerToStealNumber.front() != '9';
+    const bool announced = !removal.over();
     for (int pass = 0; pass < 3; ++pass)
         for (int X = 0; X < 3; ++X) {
-            if (PlayerToStealNumber.front() == '9') break;
-            if (X == MyPlayerNumber || !mayRob(X)) continue;
+            if (removal.over()) break;
+            if (!mayRob(X)) continue;
             int piece = chooseVictim(X, guarded);
             const int owner = piece == -1 ? X : ownerOf(pointOf(piece));
-            if (options.board != 1 || options.FairPlay) {
-                const auto at = PlayerToStealNumber.find(static_cast<char>('0' + owner));
-                if (at != std::string::npos) PlayerToStealNumber.erase(at, 1);
-            } else {
-                PlayerToStealNumber = "9"; // one piece from either opponent ends the phase
-            }
-            const bool last = PlayerToStealNumber.front() == '9';
+            const bool last = removal.take(owner, options);
             // The last removal passes the turn, and says so, for the other devices of a room.
             if (piece != -1)
                 main->StealStone(piece, last, true);
@@ -71,15 +54,14 @@ void Old2AI::Steal(int) {
                 main->NextPlayer();
         }
     // The controller waits for the turn to pass once a removal was announced.
-    if (announced && PlayerToStealNumber.front() != '9') {
-        PlayerToStealNumber = "9";
+    if (announced && !removal.over()) {
+        removal.end();
         main->NextPlayer();
     }
 }
 
 bool Old2AI::mayRob(int seat) const {
-    if (seat < 0 || seat == MyPlayerNumber) return false;
-    return PlayerToStealNumber.substr(0, 3).find(static_cast<char>('0' + seat)) != std::string::npos;
+    return seat != MyPlayerNumber && removal.mayRob(seat);
 }
 
 bool Old2AI::mayTake(int point, const Guarded& guarded) const {
