@@ -42,7 +42,7 @@ void Main::ConfigurateField() {
 }
 
 void Main::showPiecesInUse() {
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    const int seats = seatCount(SessionData::CountofPlayer);
     for (int stone = 0; stone < PieceNumbers; ++stone)
         sprites[stone].visible =
             stone / PiecesPerSeatSlot < seats && stone % PiecesPerSeatSlot < PlayerStones;

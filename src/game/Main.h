@@ -173,7 +173,8 @@ class Main : public platform::Screen, public GameView {
     void createOpponents();
     void seatOfflineNewGame();
     void signalPlayerGuarded(int Player, bool YourTurn);
-    void handOutTurn(int Player, bool YourTurn, const std::string& removalText);
+    void handOutTurn(int Player, bool YourTurn);
+    std::string owedRemovalSeats();
     void blockSeat(int seat);
     void eliminate(int seat);
     void showRemovalPrompt();

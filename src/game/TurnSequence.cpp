@@ -47,17 +47,21 @@ void Main::signalPlayerGuarded(int Player, bool YourTurn) {
     }
     if (YourTurn) StonesToStealAdditional = 0;
 
-    std::string removalText;
-    if (!YourTurn) {
-        removalText = PlayerToSteal(1)[0];
-        for (int k = 2; k - 2 < StonesToStealAdditional; ++k) removalText += PlayerToSteal(k)[0];
-    }
-    handOutTurn(Player, YourTurn, removalText);
-    if (!YourTurn && removalText.empty()) NextPlayer();
+    const bool nobodyToRob = !YourTurn && owedRemovalSeats().empty();
+    handOutTurn(Player, YourTurn);
+    if (nobodyToRob) NextPlayer();
 }
 
-void Main::handOutTurn(int Player, bool YourTurn, const std::string& removalText) {
-    (void)removalText;
+// The game's own reading of the owed removals comes first, in the full variant: it may lower the
+// extra removals owed when a seat has too few free pieces, and the board input and the opponents
+// then work with the lowered count (removalOverAllOwed reads it without changing it again).
+std::string Main::owedRemovalSeats() {
+    std::string seats = PlayerToSteal(1)[0];
+    for (int k = 2; k - 2 < StonesToStealAdditional; ++k) seats += PlayerToSteal(k)[0];
+    return seats;
+}
+
+void Main::handOutTurn(int Player, bool YourTurn) {
     const bool offline = !SessionData::onlinegame;
     auto personOnThisDevice = [&] {
         if (YourTurn) {
@@ -116,7 +120,7 @@ void Main::blockSeat(int seat) {
 
 void Main::NextPlayer() {
     if (gameHasEnd || Playerturn < 0) return;
-    const int seats = std::clamp(SessionData::CountofPlayer, 1, 3);
+    const int seats = seatCount(SessionData::CountofPlayer);
     if (StonesSet[seats - 1] == PlayerStones) ++RoundWithoutMills;
     OldRounds.push_back(Field);
     if (OldRounds.size() > static_cast<std::size_t>(7 * seats)) OldRounds.erase(OldRounds.begin());
@@ -148,7 +152,7 @@ void Main::NextPlayer() {
 int Main::seatAfter(int seat) const {
     // Seats below three pieces are out. The search ends after one round, back at `seat`, whose
     // signal then ends the game.
-    const int seats = std::clamp(SessionData::CountofPlayer, 1, 3);
+    const int seats = seatCount(SessionData::CountofPlayer);
     int next = std::clamp(seat, 0, seats - 1);
     for (int step = 0; step < seats; ++step) {
         next = (next + 1) % seats;
@@ -196,7 +200,7 @@ void Main::ShowPlayerTurn(int Player) {
         }
         setLabel(widgets::PlayerTurnText, line);
     }
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    const int seats = seatCount(SessionData::CountofPlayer);
     for (int seat = 0; seat < seats; ++seat) widgets.find(nameBar(seat).panel)->scale = 1.0f;
     if (Player >= 0 && Player <= 2) widgets.find(nameBar(Player).panel)->scale = 1.1f;
 }

@@ -9,13 +9,13 @@ void Main::Undoclick() {
 }
 
 int Main::previousSeat(int seat) const {
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    const int seats = seatCount(SessionData::CountofPlayer);
     return seat <= 0 ? seats - 1 : seat - 1;
 }
 
 void Main::undoStep() {
     if (UndoActions.empty()) return;
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    const int seats = seatCount(SessionData::CountofPlayer);
     if (StonesSet[seats - 1] == PlayerStones) --RoundWithoutMills;
     if (!OldRounds.empty()) OldRounds.pop_back();
 
@@ -58,7 +58,7 @@ void Main::UndoLastAction() {
     }
     // Back to the previous person, taking back every computer move in between. Each seat is visited
     // at most twice, so a game without any person on this device cannot loop here.
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    const int seats = seatCount(SessionData::CountofPlayer);
     for (int visited = 0; visited < 2 * seats + 1; ++visited) {
         Playerturn = previousSeat(Playerturn);
         if (CurrentPlayerStones[Playerturn] < 3) continue;

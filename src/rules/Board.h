@@ -53,6 +53,11 @@ struct RuleOptions {
     }
 };
 
+// The seats of a game: three when three are configured, else two (a game never has one).
+inline int seatCount(int CountofPlayer) {
+    return CountofPlayer == 3 ? 3 : 2;
+}
+
 // A seat down to its last three pieces jumps to any empty point, when the option is on.
 inline bool jumpsWith(int pieces, bool jumpOption) {
     return jumpOption && pieces == 3;

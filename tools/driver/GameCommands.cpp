@@ -21,7 +21,7 @@ Json gameState(const Driver& driver, Main& main) {
     for (int point = 0; point < main.FieldSize; ++point)
         field.push(Json(Json::Array{main.Field[point][0], main.Field[point][1]}));
     Json bars = Json::array();
-    const int seats = SessionData::CountofPlayer == 3 ? 3 : 2;
+    const int seats = seatCount(SessionData::CountofPlayer);
     for (int seat = 0; seat < 3; ++seat) {
         const Main::NameBar& bar = Main::nameBar(seat);
         const auto* panel = main.widgets.find(bar.panel);

@@ -1,0 +1,60 @@
+// One removal phase as the board input, the rule opponent and the referee all count it.
+#include "rules/RemovalPhase.h"
+
+#include <gtest/gtest.h>
+
+namespace quarnix {
+namespace {
+
+RuleOptions on(int board, bool fairPlay) {
+    RuleOptions options;
+    options.board = board;
+    options.FairPlay = fairPlay;
+    options.CountofPlayer = board == 1 ? 3 : 2;
+    return options;
+}
+
+TEST(RemovalPhase, EachOwedRemovalStrikesOneSeatUntilThePhaseIsOver) {
+    struct Case {
+        std::string seats;
+        RuleOptions options;
+        std::vector<int> takes;
+        std::vector<bool> lastAfter;
+        int owed;
+    };
+    const std::vector<Case> cases{
+        {"1", on(0, true), {1}, {true}, 1},
+        {"11", on(4, true), {1, 1}, {false, true}, 2}, // two mills at once
+        {"12", on(1, true), {2, 1}, {false, true}, 2}, // fair play: one of each
+        {"12", on(1, false), {2}, {true}, 1},          // without: either one ends it
+        {"", on(0, true), {}, {}, 0},                  // nobody to rob
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seats \"" + c.seats + "\" board " + std::to_string(c.options.board));
+        RemovalPhase phase;
+        phase.begin({c.seats, "", ""}, removalsOwed(c.seats, c.options));
+        EXPECT_EQ(phase.StonesAllowToSteal, c.owed);
+        EXPECT_EQ(phase.over(), c.seats.empty());
+        for (std::size_t k = 0; k < c.takes.size(); ++k) {
+            ASSERT_TRUE(phase.mayRob(c.takes[k]));
+            EXPECT_EQ(phase.take(c.takes[k], c.options), c.lastAfter[k]);
+        }
+        EXPECT_TRUE(phase.over());
+        for (int seat = 0; seat < 3; ++seat) EXPECT_FALSE(phase.mayRob(seat)) << "seat " << seat;
+    }
+}
+
+TEST(RemovalPhase, ProtectedPointsAndOtherSeatsCannotBeTaken) {
+    RemovalPhase phase;
+    phase.begin({"1", "3,17,20", ""}, 1);
+    EXPECT_EQ(phase.FieldPosNotToSteal, (std::vector<std::string>{"3", "17", "20"}));
+    EXPECT_FALSE(phase.mayTake(1, 17));
+    EXPECT_TRUE(phase.mayTake(1, 1));
+    EXPECT_FALSE(phase.mayTake(0, 1)) << "not a seat to rob";
+    EXPECT_FALSE(phase.mayTake(-1, 5)) << "an empty point";
+    phase.begin({"1", "", ""}, 1);
+    EXPECT_FALSE(phase.isProtected(0)) << "an empty list protects nothing";
+}
+
+} // namespace
+} // namespace quarnix
