@@ -74,6 +74,7 @@ class Main : public platform::Screen, public GameView {
     bool NewMill(int PlayerNumber = -1);
     RemovalInformation PlayerToSteal(int Min) override;
     void StealStone(int StoneNumber, bool NextPlayerB = false, bool DOAnim = true) override;
+    void removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim);
 
     // --- end of game and draws
     void EndGame();

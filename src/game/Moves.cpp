@@ -75,13 +75,20 @@ RemovalInformation Main::PlayerToSteal(int Min) {
 }
 
 void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
+    // A computer's removal reaches the room right after it was made here (a person's goes out before,
+    // from the board input).
+    const bool send = DOAnim && isPiece(StoneNumber) && sendsComputerMove(Playerturn);
+    removeStone(StoneNumber, NextPlayerB, DOAnim);
+    if (send && room) room->toOthers("StealStone", {StoneNumber, NextPlayerB});
+}
+
+void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
     if (!isPiece(StoneNumber)) {
         logError("StealStone: no piece " + std::to_string(StoneNumber));
         return;
     }
     const int point = stonePos[StoneNumber];
     const bool onBoard = isPoint(point);
-    if (DOAnim && sendsComputerMove(Playerturn)) room->toOthers("StealStone", {StoneNumber, NextPlayerB});
 
     if (DOAnim && !StartContinueGame && onBoard) {
         if (!UndoActions.empty())

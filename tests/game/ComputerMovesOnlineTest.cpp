@@ -12,11 +12,13 @@ struct RecordingRoom final : online::RemoteCalls {
         std::string operation;
         std::vector<online::RemoteArgument> args;
         bool pointWasEmpty = false;
+        bool pieceWasOnBoard = false;
     };
     void toOthers(const std::string& operation, const std::vector<online::RemoteArgument>& args,
                   bool) override {
         Call call{operation, args, false};
         if (operation == "SetStoneTo") call.pointWasEmpty = main->Field[std::get<int>(args[1])][0] == -1;
+        if (operation == "StealStone") call.pieceWasOnBoard = main->stonePos[std::get<int>(args[0])] != -1;
         calls.push_back(call);
     }
     void toMaster(const std::string&, const std::vector<online::RemoteArgument>&) override {}
@@ -48,7 +50,7 @@ class ComputerMovesOnline : public GameFixture {
     RecordingRoom room;
 };
 
-TEST_F(ComputerMovesOnline, TheMasterSendsEachComputerMoveBeforeMakingItAndTheLastRemovalOnce) {
+TEST_F(ComputerMovesOnline, TheMasterSendsAComputerMoveBeforeAndARemovalAfterMakingIt) {
     Main& m = online(true);
     m.Playerturn = 1;
     m.SetStoneTo(13, 4, 1);
@@ -70,6 +72,7 @@ TEST_F(ComputerMovesOnline, TheMasterSendsEachComputerMoveBeforeMakingItAndTheLa
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(room.calls[i].operation, "StealStone");
         EXPECT_EQ(std::get<bool>(room.calls[i].args[1]), i == 1);
+        EXPECT_FALSE(room.calls[i].pieceWasOnBoard) << "sent right after the piece was removed";
     }
 }
 
