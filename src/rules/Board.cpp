@@ -1,6 +1,7 @@
 #include "rules/Board.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace quarnix {
 
@@ -11,6 +12,11 @@ MillBoard::MillBoard() {
 }
 
 void MillBoard::useGeometry(const BoardGeometry& geometry, int playerStones) {
+    // The tables are ours and fixed: a board larger than the grid, or a piece count beyond a seat's
+    // slot of numbers, is a fault in them, not in a game.
+    assert(geometry.FieldSize <= MaxFieldSize);
+    assert(geometry.FieldToMove.size() == static_cast<std::size_t>(geometry.FieldSize));
+    assert(playerStones >= 0 && playerStones <= PiecesPerSeatSlot);
     FieldNumberInUse = geometry.number;
     FieldSize = geometry.FieldSize;
     FieldToMove = geometry.FieldToMove;

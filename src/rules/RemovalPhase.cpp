@@ -2,6 +2,8 @@
 
 #include "rules/StealHelper.h"
 
+#include <cassert>
+
 namespace quarnix {
 
 RemovalInformation removalOverAllOwed(const MillBoard& board, int mover, const RuleOptions& options) {
@@ -53,6 +55,7 @@ bool RemovalPhase::isProtected(int point) const {
 }
 
 bool RemovalPhase::take(int owner, const RuleOptions& options) {
+    assert(!over() && "a removal after the phase ended");
     ++StonesStealed;
     if (options.board != 1 || options.FairPlay) {
         const auto at = PlayerToStealNumber.find(static_cast<char>('0' + owner));
