@@ -83,5 +83,12 @@ TEST_F(DriverTest, GetAndSetEverySettingByName) {
     EXPECT_EQ(run("get PlayerNames"), R"j({"ok":true,"PlayerNames":[null,null,null]})j");
 }
 
+// Bytes that are not UTF-8 reach the driver as typed; the answer is still one line of JSON.
+TEST_F(DriverTest, TextThatIsNotUtf8StillGetsAJsonAnswer) {
+    EXPECT_EQ(run("set PlayerName Zo\xC3 \xFF"),
+              "{\"ok\":true,\"PlayerName\":\"Zo\xEF\xBF\xBD \xEF\xBF\xBD\"}");
+    EXPECT_EQ(run("fly\xFE"), "{\"ok\":false,\"error\":\"unknown command: fly\xEF\xBF\xBD\"}");
+}
+
 } // namespace
 } // namespace quarnix::tools
