@@ -3,7 +3,6 @@
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
-#include "opponents/OpponentFactory.h"
 #include "storage/SessionData.h"
 
 namespace quarnix::tools {
@@ -96,17 +95,6 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& gameButtons
     return buttons;
 }
 
-void refuseMissingOpponents() {
-    const int computers = SessionData::CountofPlayer - SessionData::CountOfRealPlayers;
-    if (computers <= 0) return;
-    const bool firstAvailable = engineAvailable(engineForLevel(SessionData::Difficulty()));
-    const bool secondAvailable = computers < 2 || engineAvailable(OpponentEngine::Rule);
-    if (!firstAvailable || !secondAvailable)
-        throw CommandError(
-            "computer opponents are not available in this build yet; set CountOfRealPlayers to "
-            "CountofPlayer for a game between people");
-}
-
 } // namespace
 
 bool pressGameButton(Driver& driver, const std::string& handler) {
@@ -129,7 +117,6 @@ bool pressGameButton(Driver& driver, const std::string& handler) {
 
 void registerGameCommands(Driver& driver) {
     driver.add("start", [&driver](const Command&) {
-        refuseMissingOpponents();
         driver.platform.loadScreen("Game");
         driver.platform.runDue();
         Main* main = driver.game();
