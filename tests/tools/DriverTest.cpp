@@ -1,8 +1,8 @@
 #include "Driver.h"
 
-#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "rules/Random.h"
+#include "screens/Screens.h"
 #include "storage/SessionData.h"
 
 #include <gtest/gtest.h>
