@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    nlohmann-json3-dev
+    clang libclang-rt-14-dev clang-format
 )
 if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then
     # A real BinaryFormatter for the file-format interoperability tests.

@@ -22,8 +22,4 @@ void setOpponentFactory(std::function<std::unique_ptr<AIHolder>(OpponentEngine)>
     installedFactory() = std::move(factory);
 }
 
-bool engineAvailable(OpponentEngine engine) {
-    return engine == OpponentEngine::Rule || engine == OpponentEngine::Rating;
-}
-
 } // namespace quarnix

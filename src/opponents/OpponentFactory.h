@@ -18,7 +18,5 @@ inline OpponentEngine engineForLevel(int level) {
 // an empty function restores the real engines.
 std::unique_ptr<AIHolder> createOpponent(OpponentEngine engine);
 void setOpponentFactory(std::function<std::unique_ptr<AIHolder>(OpponentEngine)> factory);
-// Whether the real engine exists in this build (until both engines are complete a tool may refuse).
-bool engineAvailable(OpponentEngine engine);
 
 } // namespace quarnix

@@ -25,6 +25,18 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+// What mkstemp puts in place of the XXXXXX of replaceFileContent's pattern.
+constexpr std::size_t temporarySuffixLength = 6;
+
+bool isTemporaryOf(std::string_view file, std::string_view name) {
+    if (file.size() != name.size() + 1 + temporarySuffixLength || file.substr(0, name.size()) != name ||
+        file[name.size()] != '.')
+        return false;
+    for (char c : file.substr(name.size() + 1))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
 // The rename itself is only durable once the folder's entry is on the disk too.
 void syncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -51,6 +63,27 @@ std::optional<nrbf::Error> replaceFileContent(const std::filesystem::path& path,
     }
     syncFolder(path.parent_path());
     return std::nullopt;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& folder,
+                           std::initializer_list<std::string_view> names) {
+    int removed = 0;
+    std::error_code failed;
+    const std::filesystem::directory_iterator end;
+    for (std::filesystem::directory_iterator entries(folder, failed); !failed && entries != end;
+         entries.increment(failed)) {
+        const std::filesystem::path& path = entries->path();
+        const std::string file = path.filename().string();
+        bool ours = false;
+        for (std::string_view name : names) ours = ours || isTemporaryOf(file, name);
+        if (!ours) continue;
+        // Not the entry's cached type: lstat now, so that a symbolic link is never taken for a file.
+        std::error_code unknown;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, unknown))) continue;
+        // unlink removes the name in this folder and never follows a link that took its place.
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 nrbf::Expected<std::vector<std::uint8_t>> readFileContent(const std::filesystem::path& path,

@@ -2,6 +2,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/GameLibrary.h"
+#include "storage/SavedGame.h"
 #include "storage/SessionData.h"
 #include "storage/nrbf/Access.h"
 #include "storage/nrbf/Builder.h"
@@ -189,6 +190,8 @@ std::optional<nrbf::Error> copyIntoSessionData(const SaveDataRecord& record) {
 
 SettingsReadOutcome readSettingsFile(const std::filesystem::path& folder) {
     using Kind = SettingsReadOutcome::Kind;
+    // The settings are read at every start, before anything is saved into the folder.
+    removeStaleTemporaries(folder, {settingsFileName, savedGameFileName});
     const std::filesystem::path path = folder / settingsFileName;
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing) {

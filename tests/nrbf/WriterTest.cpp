@@ -8,6 +8,11 @@
 #include "storage/nrbf/Writer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 using namespace quarnix::nrbf;
 
@@ -192,4 +197,94 @@ TEST(NrbfJson, PrintsSharedObjectsOnceAndShortensNullRuns) {
               "{\"$id\":3,\"class\":\"Node\",\"library\":\"Lib \\\"1\\\"\",\"members\":{\"name\":\"a\\tb\","
               "\"items\":{\"$id\":1,\"array\":\"Single\",\"lengths\":[7],\"element\":\"Object\",\"values\":["
               "false,{\"$nulls\":6}]}}},{\"$ref\":3},-2]}}\n");
+}
+
+// The reader refuses a file whose text is not UTF-8, but a graph built in memory holds whatever bytes
+// it was given (a name as it was typed): a stray byte, a cut sequence, an overlong form, a surrogate.
+// Names and values alike still print, as U+FFFD, and the dump stays JSON.
+TEST(NrbfJson, PrintsTextThatIsNotUtf8AsReplacementCharacters) {
+    Graph graph;
+    std::size_t layout = classLayout(graph, "Bad\xC3", std::string("Lib\xFF"),
+                                     {{"n\xC0\x80", TypeInfo::of(BinaryType::String)},
+                                      {"b", TypeInfo::of(BinaryType::String)},
+                                      {"ok", TypeInfo::of(BinaryType::String)}});
+    graph.root = addObject(graph, layout,
+                           {addString(graph, "x\xED\xA0\x80y"), addString(graph, "\xFF\xFE"),
+                            addString(graph, "caf\xC3\xA9\x01")})
+                     .id;
+
+    std::string json;
+    ASSERT_NO_THROW(json = toJson(graph));
+    const auto parsed = nlohmann::ordered_json::parse(json);
+    const auto& root = parsed.at("root");
+    EXPECT_EQ(root.at("class"), "Bad\xEF\xBF\xBD");
+    EXPECT_EQ(root.at("library"), "Lib\xEF\xBF\xBD");
+    const auto& members = root.at("members");
+    ASSERT_EQ(members.size(), 3u);
+    const std::string first = members.begin().key();
+    EXPECT_EQ(first.substr(0, 4), "n\xEF\xBF\xBD") << first;
+    EXPECT_EQ(members.at(first).get<std::string>().substr(0, 4), "x\xEF\xBF\xBD");
+    EXPECT_EQ(members.at("b"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(members.at("ok"), "caf\xC3\xA9\x01") << "valid UTF-8 stays as it is";
+    EXPECT_NE(json.find("\"caf\xC3\xA9\\u0001\""), std::string::npos) << json;
+}
+
+TEST(NrbfJson, PrintsNumbersAsTheShortestDigitsThatReadBack) {
+    auto boxed = [](PrimitiveType type, std::uint64_t bits) {
+        Graph graph;
+        graph.root = graph.add(objectItems({Primitive{type, bits}}));
+        const std::string json = toJson(graph);
+        const std::string before = "\"values\":[";
+        const auto start = json.find(before) + before.size();
+        return json.substr(start, json.rfind("]}}") - start);
+    };
+    auto doubleBits = [](double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    auto singleBits = [](float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return std::uint64_t{bits};
+    };
+    struct Case {
+        PrimitiveType type;
+        std::uint64_t bits;
+        const char* printed;
+    };
+    for (const Case& c : {
+             Case{PrimitiveType::Double, doubleBits(0.1), "0.1"},
+             Case{PrimitiveType::Double, doubleBits(-2.0), "-2.0"},
+             Case{PrimitiveType::Double, doubleBits(1e300), "1e+300"},
+             Case{PrimitiveType::Double, doubleBits(std::numeric_limits<double>::quiet_NaN()), "\"NaN\""},
+             Case{PrimitiveType::Double, doubleBits(-std::numeric_limits<double>::infinity()),
+                  "\"-Infinity\""},
+             Case{PrimitiveType::Single, singleBits(0.1f), "0.1"},
+             Case{PrimitiveType::Single, singleBits(3.4028235e38f), "3.4028235e+38"},
+             Case{PrimitiveType::Single, singleBits(std::numeric_limits<float>::infinity()), "\"Infinity\""},
+             Case{PrimitiveType::UInt64, ~std::uint64_t{0}, "18446744073709551615"},
+             Case{PrimitiveType::Int64, std::uint64_t{1} << 63, "-9223372036854775808"},
+             Case{PrimitiveType::Char, 0x20AC, "\"\xE2\x82\xAC\""},
+         })
+        EXPECT_EQ(boxed(c.type, c.bits), c.printed) << primitiveName(c.type);
+}
+
+// Each object holds the next, far deeper than a recursive printer's call stack would allow.
+TEST(NrbfJson, PrintsADeepGraphWithoutRecursion) {
+    constexpr int depth = 200000;
+    StreamBytes s;
+    s.header().library(2, "L").u8(5).i32(1).str("Node").i32(1).str("next").u8(4).str("Node").i32(2).i32(2);
+    for (int id = 3; id < depth; ++id) s.u8(1).i32(id).i32(1);
+    s.null().end();
+    auto graph = read(s.bytes);
+    ASSERT_TRUE(graph) << graph.error().message;
+    const std::string json = toJson(*graph);
+    EXPECT_EQ(
+        json.rfind("{\"root\":{\"$id\":1,\"class\":\"Node\",\"library\":\"L\",\"members\":{\"next\":", 0),
+        0u);
+    const auto null = json.find("null");
+    ASSERT_NE(null, std::string::npos);
+    EXPECT_EQ(json.find_first_not_of('}', null + 4), json.size() - 1) << "only the closing braces follow";
+    EXPECT_EQ(json.size() - 1 - (null + 4), 2 * graph->objects().size() + 1);
 }

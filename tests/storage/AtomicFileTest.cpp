@@ -1,9 +1,14 @@
 #include "StorageFixture.h"
 
+#include "storage/AtomicFile.h"
+#include "storage/SavedGame.h"
 #include "storage/SettingsFile.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace quarnix::testing {
 namespace {
@@ -97,7 +102,86 @@ TEST_F(AtomicWrite, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         SessionData::resetToDefaults();
         ASSERT_EQ(readSettingsFile(folder).kind, Kind::Loaded) << "round " << round;
         EXPECT_TRUE(SessionData::AI1Name == "Old" || SessionData::AI1Name == "New") << SessionData::AI1Name;
+        EXPECT_EQ(strayFiles("data.dat"), std::vector<std::string>{})
+            << "what the kill left went at the read";
     }
+}
+
+class StaleTemporaries : public StorageFixture {
+  protected:
+    void touch(const std::filesystem::path& file, const std::string& text = "x") const {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::vector<std::string> filesLeft() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// What a kill between the temporary file and the rename leaves goes when the settings are read at the
+// next start; the data files and anything else in the folder stay.
+TEST_F(StaleTemporaries, LeftoversOfInterruptedSavesGoWhenTheSettingsAreRead) {
+    SessionData::AI1Name = "Kept";
+    ASSERT_FALSE(writeSettingsFile(folder));
+    copyFixture("game-short", folder / "Gamedata.dat");
+    // A leftover exactly as a save makes it.
+    std::string made = (folder / "Gamedata.dat.XXXXXX").string();
+    const int fd = ::mkstemp(made.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (const char* leftover : {"data.dat.a1B2c3", "Gamedata.dat.ZZ9zz9"}) touch(folder / leftover);
+    const std::vector<std::string> unrelated = {
+        "Gamedata.dat.bak",    "Gamedata.dat.a1B2c", "Gamedata.dat.a1B2c3d", "Gamedata.dat.a1-2c3",
+        "Gamedata.dat.a1B2c.", "other.dat.a1B2c3",   "xdata.dat.a1B2c3",     "data.datXa1B2c3",
+        "notes.txt",           "analytics.jsonl",    "Gamedata.dat.",        "data.dat.a1B2c3.tmp",
+    };
+    for (const auto& name : unrelated) touch(folder / name);
+    // Not files of ours even by name: a folder, links to a file outside and to nowhere, and a leftover
+    // in a subfolder.
+    std::filesystem::create_directory(folder / "Gamedata.dat.Folder");
+    const std::filesystem::path outside = folder.string() + "-outside";
+    touch(outside, "not the game's");
+    std::filesystem::create_symlink(outside, folder / "Gamedata.dat.Link12");
+    std::filesystem::create_symlink(folder / "missing", folder / "data.dat.Dang1e");
+    std::filesystem::create_directory(folder / "sub");
+    touch(folder / "sub" / "Gamedata.dat.a1B2c3");
+
+    SessionData::resetToDefaults();
+    EXPECT_EQ(readSettingsFile(folder).kind, SettingsReadOutcome::Kind::Loaded);
+    EXPECT_EQ(SessionData::AI1Name, "Kept");
+
+    std::vector<std::string> expected = unrelated;
+    for (const char* name :
+         {"data.dat", "Gamedata.dat", "Gamedata.dat.Folder", "Gamedata.dat.Link12", "data.dat.Dang1e", "sub"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesLeft(), expected);
+    EXPECT_EQ(readText(outside), "not the game's");
+    EXPECT_TRUE(std::filesystem::exists(folder / "sub" / "Gamedata.dat.a1B2c3"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "Gamedata.dat"),
+              std::filesystem::file_size(fixturesDir() / "game-short.dat"));
+    std::filesystem::remove(outside);
+}
+
+TEST_F(StaleTemporaries, OnlyTheNamesAskedForAndNoFailureOnAMissingFolder) {
+    for (const char* name : {"data.dat.a1B2c3", "Gamedata.dat.a1B2c3", "Other.bin.a1B2c3"})
+        touch(folder / name);
+    EXPECT_EQ(removeStaleTemporaries(folder, {settingsFileName}), 1);
+    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"Gamedata.dat.a1B2c3", "Other.bin.a1B2c3"}));
+    EXPECT_EQ(removeStaleTemporaries(folder, {settingsFileName, savedGameFileName}), 1);
+    EXPECT_EQ(removeStaleTemporaries(folder / "absent", {settingsFileName}), 0);
+    EXPECT_EQ(removeStaleTemporaries(folder / "Other.bin.a1B2c3", {settingsFileName}), 0);
+}
+
+// A save never meets the cleanup halfway: its temporary file is gone again when it returns.
+TEST_F(StaleTemporaries, ASaveLeavesNoTemporaryForTheCleanupToFind) {
+    ASSERT_FALSE(writeSettingsFile(folder));
+    ASSERT_FALSE(writeSettingsFile(folder));
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{"data.dat"});
+    EXPECT_EQ(removeStaleTemporaries(folder, {settingsFileName, savedGameFileName}), 0);
 }
 
 } // namespace

@@ -82,5 +82,30 @@ TEST_F(DriverTest, GetAndSetEverySettingByName) {
     EXPECT_EQ(run("get PlayerNames"), R"j({"ok":true,"PlayerNames":[null,null,null]})j");
 }
 
+TEST_F(DriverTest, StartsGamesAgainstRuleAndRatingOpponents) {
+    struct Case {
+        const char* setup;
+        const char* opponents;
+    };
+    for (const Case& c : {
+             Case{"set SaveDifficulty 1", R"("opponents":[{"engine":"Old2AI",)"},
+             Case{"set SaveDifficulty 5", R"("opponents":[{"engine":"FieldRatingAI",)"},
+         }) {
+        run("set CountOfRealPlayers 1");
+        run(c.setup);
+        const std::string started = run("start");
+        EXPECT_EQ(started.rfind(R"({"ok":true,)", 0), 0u) << started;
+        EXPECT_NE(started.find(c.opponents), std::string::npos) << started;
+        EXPECT_EQ(run("press LeaveGame"), R"j({"ok":true})j");
+    }
+}
+
+// Bytes that are not UTF-8 reach the driver as typed; the answer is still one line of JSON.
+TEST_F(DriverTest, TextThatIsNotUtf8StillGetsAJsonAnswer) {
+    EXPECT_EQ(run("set PlayerName Zo\xC3 \xFF"),
+              "{\"ok\":true,\"PlayerName\":\"Zo\xEF\xBF\xBD \xEF\xBF\xBD\"}");
+    EXPECT_EQ(run("fly\xFE"), "{\"ok\":false,\"error\":\"unknown command: fly\xEF\xBF\xBD\"}");
+}
+
 } // namespace
 } // namespace quarnix::tools

@@ -4,8 +4,6 @@
 #include "MatchOptions.h"
 #include "Referee.h"
 
-#include "opponents/OpponentFactory.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -25,7 +23,7 @@ TEST(MatchCommandLine, RefusesWhatItCannotPlayWithAClearReason) {
         const char* line;
         const char* message;
     };
-    std::vector<Case> cases{
+    const Case cases[] = {
         {"--board 0 --seats 2 --levels 1,2 --games 3",
          "--board, --seats, --levels, --games and --seed are all needed"},
         {"--board 6 --seats 2 --levels 1,2 --games 3 --seed 1", "boards are 0 to 5, got: 6"},
@@ -43,10 +41,6 @@ TEST(MatchCommandLine, RefusesWhatItCannotPlayWithAClearReason) {
         {"--board 0 --seats 2 --levels 1,2 --games 3 --seed 1 --jobs 0", "--jobs must be at least 1"},
         {"--board 0 --seats 2 --levels 1,2 --games 3 --seed 1 --fast", "unknown argument: --fast"},
     };
-    if (!engineAvailable(OpponentEngine::Rating))
-        cases.push_back(
-            {"--board 0 --seats 2 --levels 4,1 --games 3 --seed 1",
-             "level 4 needs the rating-and-search opponent, which is not available in this build yet"});
     for (const Case& c : cases) {
         try {
             options(c.line);

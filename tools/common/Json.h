@@ -1,101 +1,39 @@
 #pragma once
 
-#include "storage/nrbf/Json.h"
+#include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 namespace quarnix::tools {
 
-// A small JSON value for the tools' output. Objects keep their keys in insertion order, so answers
-// read the same every time.
-class Json {
-  public:
-    using Array = std::vector<Json>;
-    using Object = std::vector<std::pair<std::string, Json>>;
+// The tools' answers. Objects keep their keys in insertion order, so answers read the same every time.
+// Numbers with a fraction are floats, and each of them is a figure() below: nlohmann prints a double
+// with Grisu2, which now and then gives seventeen digits where six would do, while the shortest
+// digits of a float that holds six significant digits are those six.
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, float>;
 
-    Json() : value_(nullptr) {}
-    Json(std::nullptr_t) : value_(nullptr) {}
-    Json(bool b) : value_(b) {}
-    Json(int i) : value_(static_cast<std::int64_t>(i)) {}
-    Json(long i) : value_(static_cast<std::int64_t>(i)) {}
-    Json(long long i) : value_(static_cast<std::int64_t>(i)) {}
-    Json(unsigned i) : value_(static_cast<std::int64_t>(i)) {}
-    Json(unsigned long i) : value_(static_cast<std::int64_t>(i)) {}
-    Json(unsigned long long i) : value_(static_cast<std::int64_t>(i)) {}
-    Json(double d) : value_(d) {}
-    Json(const char* s) : value_(std::string(s)) {}
-    Json(std::string s) : value_(std::move(s)) {}
-    Json(Array a) : value_(std::move(a)) {}
-    Json(Object o) : value_(std::move(o)) {}
+// One answer as one line. A name typed as bytes that are not UTF-8 comes out with U+FFFD in their
+// place: the answer still goes out, and it stays JSON a reader can parse.
+inline std::string dumpLine(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
-    static Json object() { return Json(Object{}); }
-    static Json array() { return Json(Array{}); }
-
-    // Appends (or replaces) a key of an object.
-    Json& set(const std::string& key, Json value) {
-        auto& members = std::get<Object>(value_);
-        for (auto& [k, v] : members)
-            if (k == key) {
-                v = std::move(value);
-                return *this;
-            }
-        members.emplace_back(key, std::move(value));
-        return *this;
-    }
-    Json& push(Json value) {
-        std::get<Array>(value_).push_back(std::move(value));
-        return *this;
-    }
-    bool isObject() const { return std::holds_alternative<Object>(value_); }
-    const Object& members() const { return std::get<Object>(value_); }
-
-    std::string dump() const {
-        std::string out;
-        write(out);
-        return out;
-    }
-
-  private:
-    void write(std::string& out) const {
-        if (std::holds_alternative<std::nullptr_t>(value_))
-            out += "null";
-        else if (auto* b = std::get_if<bool>(&value_))
-            out += *b ? "true" : "false";
-        else if (auto* i = std::get_if<std::int64_t>(&value_))
-            out += std::to_string(*i);
-        else if (auto* d = std::get_if<double>(&value_)) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.6g", *d);
-            out += buffer;
-        } else if (auto* s = std::get_if<std::string>(&value_))
-            nrbf::appendJsonString(out, *s);
-        else if (auto* a = std::get_if<Array>(&value_)) {
-            out += '[';
-            for (std::size_t k = 0; k < a->size(); ++k) {
-                if (k) out += ',';
-                (*a)[k].write(out);
-            }
-            out += ']';
-        } else {
-            const auto& o = std::get<Object>(value_);
-            out += '{';
-            for (std::size_t k = 0; k < o.size(); ++k) {
-                if (k) out += ',';
-                nrbf::appendJsonString(out, o[k].first);
-                out += ':';
-                o[k].second.write(out);
-            }
-            out += '}';
-        }
-    }
-
-    std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> value_;
-};
+// A measured or float-valued figure (a volume, a think time) to six significant digits: the digits
+// beyond are float noise or timer jitter. Whole values print without a fraction, as 4 rather than 4.0.
+inline Json figure(double value) {
+    if (!std::isfinite(value)) return Json(nullptr); // JSON has no NaN or infinity
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    const double rounded = std::strtod(text, nullptr);
+    if (std::trunc(rounded) == rounded && std::fabs(rounded) < 1e15)
+        return Json(static_cast<std::int64_t>(rounded));
+    return Json(static_cast<float>(rounded));
+}
 
 } // namespace quarnix::tools

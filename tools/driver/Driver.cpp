@@ -41,8 +41,8 @@ Driver::Driver(platform::headless::HeadlessPlatform& platform_, bool interactive
     });
     add("help", [this](const Command&) {
         Json names = Json::array();
-        for (const auto& [name, handler] : handlers_) names.push(name);
-        return Json::object().set("commands", names);
+        for (const auto& [name, handler] : handlers_) names.push_back(name);
+        return Json{{"commands", names}};
     });
     registerSettingsCommands(*this);
     registerGameCommands(*this);
@@ -73,13 +73,13 @@ std::string Driver::handle(const std::string& line) {
         auto it = handlers_.find(command.words[0]);
         if (it == handlers_.end()) throw CommandError("unknown command: " + command.words[0]);
         Json fields = it->second(command);
-        answer.set("ok", true);
-        if (fields.isObject())
-            for (const auto& [key, value] : fields.members()) answer.set(key, value);
+        answer["ok"] = true;
+        if (fields.is_object())
+            for (const auto& [key, value] : fields.items()) answer[key] = value;
     } catch (const std::exception& failure) {
-        answer = Json::object().set("ok", false).set("error", failure.what());
+        answer = Json{{"ok", false}, {"error", failure.what()}};
     }
-    return answer.dump();
+    return dumpLine(answer);
 }
 
 } // namespace quarnix::tools

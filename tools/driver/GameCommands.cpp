@@ -3,7 +3,6 @@
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
-#include "opponents/OpponentFactory.h"
 #include "storage/SessionData.h"
 
 namespace quarnix::tools {
@@ -12,83 +11,74 @@ namespace {
 
 template <std::size_t N> Json list(const std::array<int, N>& values, std::size_t count = N) {
     Json out = Json::array();
-    for (std::size_t k = 0; k < count && k < N; ++k) out.push(values[k]);
+    for (std::size_t k = 0; k < count && k < N; ++k) out.push_back(values[k]);
     return out;
 }
 
 Json gameState(const Driver& driver, Main& main) {
     Json field = Json::array();
     for (int point = 0; point < main.FieldSize; ++point)
-        field.push(Json(Json::Array{main.Field[point][0], main.Field[point][1]}));
+        field.push_back(Json::array({main.Field[point][0], main.Field[point][1]}));
     Json bars = Json::array();
     const int seats = seatCount(SessionData::CountofPlayer);
     for (int seat = 0; seat < 3; ++seat) {
         const Main::NameBar& bar = Main::nameBar(seat);
         const auto* panel = main.widgets.find(bar.panel);
-        bars.push(Json::object()
-                      .set("name", main.labelText(bar.name))
-                      .set("cross", main.shown(bar.cross))
-                      .set("reason", main.labelText(bar.reason))
-                      .set("visible", main.shown(bar.panel))
-                      .set("highlighted", seat < seats && panel && panel->scale > 1.0f));
+        bars.push_back({{"name", main.labelText(bar.name)},
+                        {"cross", main.shown(bar.cross)},
+                        {"reason", main.labelText(bar.reason)},
+                        {"visible", main.shown(bar.panel)},
+                        {"highlighted", seat < seats && panel && panel->scale > 1.0f}});
     }
-    Json shown = Json::object()
-                     .set("undo", main.shown(widgets::UndoButton))
-                     .set("menu", main.shown(widgets::MenuButton))
-                     .set("restart", main.shown(widgets::RestartButton))
-                     .set("leave", main.shown(widgets::LeaveButton))
-                     .set("draw", main.shown(widgets::DrawQuestion))
-                     .set("difficulty", main.shown(widgets::DifficultyQuestion))
-                     .set("notice", main.shown(widgets::NoPiecesNotice));
+    Json shown = {{"undo", main.shown(widgets::UndoButton)},
+                  {"menu", main.shown(widgets::MenuButton)},
+                  {"restart", main.shown(widgets::RestartButton)},
+                  {"leave", main.shown(widgets::LeaveButton)},
+                  {"draw", main.shown(widgets::DrawQuestion)},
+                  {"difficulty", main.shown(widgets::DifficultyQuestion)},
+                  {"notice", main.shown(widgets::NoPiecesNotice)}};
     Json opponents = Json::array();
     for (const auto& opponent : main.AIOpponent) {
         if (!opponent) {
-            opponents.push(nullptr);
+            opponents.push_back(nullptr);
             continue;
         }
-        opponents.push(Json::object()
-                           .set("engine", std::string(opponent->engineName()))
-                           .set("seat", opponent->MyPlayerNumber_())
-                           .set("PiecesToPlace", opponent->PiecesToPlace_()));
+        opponents.push_back({{"engine", std::string(opponent->engineName())},
+                             {"seat", opponent->MyPlayerNumber_()},
+                             {"PiecesToPlace", opponent->PiecesToPlace_()}});
     }
-    Json analytics = Json::array();
-    for (const auto& event : driver.platform.analyticsEvents) analytics.push(event);
     Json sounds = Json::array();
     for (const auto& sound : driver.platform.sounds)
-        sounds.push(
-            Json::object().set("sound", sound.sound).set("volume", static_cast<double>(sound.volume)));
-    Json log = Json::array();
-    for (const auto& line : driver.platform.errorLines) log.push(line);
+        sounds.push_back({{"sound", sound.sound}, {"volume", figure(sound.volume)}});
 
-    return Json::object()
-        .set("screen", "Game")
-        .set("board", SessionData::Field)
-        .set("Field", field)
-        .set("stonePos", list(main.stonePos))
-        .set("StonesSet", list(main.StonesSet))
-        .set("CurrentPlayerStones", list(main.CurrentPlayerStones))
-        .set("PlayerMills", list(main.PlayerMills))
-        .set("Playerturn", main.Playerturn)
-        .set("RealPlayerTurn", main.RealPlayerTurn)
-        .set("myPlayerNumber", main.boardControl.myPlayerNumber)
-        .set("StonesToStealAdditional", main.StonesToStealAdditional)
-        .set("RoundWithoutMills", main.RoundWithoutMills)
-        .set("CountOfStealedStones", main.CountOfStealedStones)
-        .set("gameHasEnd", main.gameHasEnd)
-        .set("GameEnd", main.GameEnd)
-        .set("CanSteal", main.boardControl.CanSteal)
-        .set("PlayerToStealNumber", main.boardControl.removal.PlayerToStealNumber)
-        .set("AI1PlayerNumber", main.AI1PlayerNumber)
-        .set("AI2PlayerNumber", main.AI2PlayerNumber)
-        .set("info", main.infoLine())
-        .set("turn", main.labelText(widgets::PlayerTurnText))
-        .set("bars", bars)
-        .set("shown", shown)
-        .set("opponents", opponents)
-        .set("analytics", analytics)
-        .set("sounds", sounds)
-        .set("log", log)
-        .set("time", driver.platform.elapsedMs());
+    return {{"screen", "Game"},
+            {"board", SessionData::Field},
+            {"Field", field},
+            {"stonePos", list(main.stonePos)},
+            {"StonesSet", list(main.StonesSet)},
+            {"CurrentPlayerStones", list(main.CurrentPlayerStones)},
+            {"PlayerMills", list(main.PlayerMills)},
+            {"Playerturn", main.Playerturn},
+            {"RealPlayerTurn", main.RealPlayerTurn},
+            {"myPlayerNumber", main.boardControl.myPlayerNumber},
+            {"StonesToStealAdditional", main.StonesToStealAdditional},
+            {"RoundWithoutMills", main.RoundWithoutMills},
+            {"CountOfStealedStones", main.CountOfStealedStones},
+            {"gameHasEnd", main.gameHasEnd},
+            {"GameEnd", main.GameEnd},
+            {"CanSteal", main.boardControl.CanSteal},
+            {"PlayerToStealNumber", main.boardControl.removal.PlayerToStealNumber},
+            {"AI1PlayerNumber", main.AI1PlayerNumber},
+            {"AI2PlayerNumber", main.AI2PlayerNumber},
+            {"info", main.infoLine()},
+            {"turn", main.labelText(widgets::PlayerTurnText)},
+            {"bars", bars},
+            {"shown", shown},
+            {"opponents", opponents},
+            {"analytics", driver.platform.analyticsEvents},
+            {"sounds", sounds},
+            {"log", driver.platform.errorLines},
+            {"time", driver.platform.elapsedMs()}};
 }
 
 // The game screen's buttons by the handler they run, as a person would press them.
@@ -103,17 +93,6 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& gameButtons
         {"LeaveGame", {widgets::LeaveButton, widgets::MenuButton}},
     };
     return buttons;
-}
-
-void refuseMissingOpponents() {
-    const int computers = SessionData::CountofPlayer - SessionData::CountOfRealPlayers;
-    if (computers <= 0) return;
-    const bool firstAvailable = engineAvailable(engineForLevel(SessionData::Difficulty()));
-    const bool secondAvailable = computers < 2 || engineAvailable(OpponentEngine::Rule);
-    if (!firstAvailable || !secondAvailable)
-        throw CommandError(
-            "computer opponents are not available in this build yet; set CountOfRealPlayers to "
-            "CountofPlayer for a game between people");
 }
 
 } // namespace
@@ -138,7 +117,6 @@ bool pressGameButton(Driver& driver, const std::string& handler) {
 
 void registerGameCommands(Driver& driver) {
     driver.add("start", [&driver](const Command&) {
-        refuseMissingOpponents();
         driver.platform.loadScreen("Game");
         driver.platform.runDue();
         Main* main = driver.game();
@@ -165,11 +143,11 @@ void registerGameCommands(Driver& driver) {
         const int ms = c.number(1, "MS");
         if (ms < 0) throw CommandError("MS must not be negative");
         driver.platform.advance(platform::Millis(ms));
-        return Json::object().set("time", driver.platform.elapsedMs());
+        return Json{{"time", driver.platform.elapsedMs()}};
     });
     driver.add("state", [&driver](const Command&) { return gameState(driver, driver.requireGame()); });
     driver.add("show", [&driver](const Command&) {
-        return Json::object().set("board", boardText(driver.requireGame()));
+        return Json{{"board", boardText(driver.requireGame())}};
     });
 }
 

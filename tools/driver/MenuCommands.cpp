@@ -57,30 +57,32 @@ const char* kindName(Widget::Kind kind) {
 }
 
 Json describe(const platform::Screen& screen, const Widget& w) {
-    Json out = Json::object()
-                   .set("name", w.name)
-                   .set("kind", kindName(w.kind))
-                   .set("active", w.active.get())
-                   .set("visible", screen.widgets.shown(w.name))
-                   .set("interactable", w.interactable.get());
-    if (!w.parent.empty()) out.set("parent", w.parent);
-    if (w.scale != 1.0f) out.set("scale", static_cast<double>(w.scale));
-    if (const auto* label = dynamic_cast<const platform::Label*>(&w)) out.set("text", label->text.get());
-    if (const auto* button = dynamic_cast<const platform::Button*>(&w)) out.set("text", button->text.get());
-    if (const auto* toggle = dynamic_cast<const platform::Toggle*>(&w))
-        out.set("text", toggle->text.get()).set("isOn", toggle->isOn.get());
+    Json out = {{"name", w.name},
+                {"kind", kindName(w.kind)},
+                {"active", w.active.get()},
+                {"visible", screen.widgets.shown(w.name)},
+                {"interactable", w.interactable.get()}};
+    if (!w.parent.empty()) out["parent"] = w.parent;
+    if (w.scale != 1.0f) out["scale"] = figure(w.scale);
+    if (const auto* label = dynamic_cast<const platform::Label*>(&w)) out["text"] = label->text.get();
+    if (const auto* button = dynamic_cast<const platform::Button*>(&w)) out["text"] = button->text.get();
+    if (const auto* toggle = dynamic_cast<const platform::Toggle*>(&w)) {
+        out["text"] = toggle->text.get();
+        out["isOn"] = toggle->isOn.get();
+    }
     if (const auto* field = dynamic_cast<const platform::InputField*>(&w)) {
-        out.set("text", field->text.get()).set("placeholder", field->placeholder.get());
-        if (field->characterLimit > 0) out.set("characterLimit", field->characterLimit);
+        out["text"] = field->text.get();
+        out["placeholder"] = field->placeholder.get();
+        if (field->characterLimit > 0) out["characterLimit"] = field->characterLimit;
     }
     if (const auto* list = dynamic_cast<const platform::Dropdown*>(&w)) {
         Json options = Json::array();
         for (const auto& option : list->options)
-            options.push(Json::object().set("text", option.text).set("image", option.image));
-        out.set("value", list->value.get()).set("options", options);
+            options.push_back({{"text", option.text}, {"image", option.image}});
+        out["value"] = list->value.get();
+        out["options"] = options;
     }
-    if (const auto* image = dynamic_cast<const platform::Image*>(&w))
-        out.set("picture", image->picture.get());
+    if (const auto* image = dynamic_cast<const platform::Image*>(&w)) out["picture"] = image->picture.get();
     return out;
 }
 
@@ -91,23 +93,20 @@ Json menuState(const Driver& driver, const MenuS& menu) {
     for (std::string_view panel :
          {w::MainMenu, w::LocalPlayM, w::OnlinePlayM, w::Settings, w::WaitRoom, w::PrivacyObject,
           w::VersionHintObject, w::FieldSelection, w::FieldSelectionO})
-        if (menu.widgets.shown(panel)) panels.push(std::string(panel));
-    Json analytics = Json::array();
-    for (const auto& event : driver.platform.analyticsEvents) analytics.push(event);
-    return Json::object()
-        .set("screen", "Menu")
-        .set("LanguageNumber", menu.LanguageNumber)
-        .set("panels", panels)
-        .set("analyticsEnabled", driver.platform.analyticsEnabled())
-        .set("analytics", analytics)
-        .set("quit", driver.platform.quitRequested);
+        if (menu.widgets.shown(panel)) panels.push_back(std::string(panel));
+    return {{"screen", "Menu"},
+            {"LanguageNumber", menu.LanguageNumber},
+            {"panels", panels},
+            {"analyticsEnabled", driver.platform.analyticsEnabled()},
+            {"analytics", driver.platform.analyticsEvents},
+            {"quit", driver.platform.quitRequested}};
 }
 
 // After an action: the menu at a glance, or which screen it led to.
 Json afterAction(const Driver& driver) {
     if (const MenuS* menu = menuScreen(driver)) return menuState(driver, *menu);
     platform::Screen* screen = driver.platform.currentScreen();
-    return Json::object().set("screen", screen ? Json(screen->name()) : Json(nullptr));
+    return {{"screen", screen ? Json(screen->name()) : Json(nullptr)}};
 }
 
 void pressMenuButton(Driver& driver, const std::string& handler) {
@@ -181,14 +180,16 @@ void registerMenuCommands(Driver& driver) {
         if (field.onValueChanged) field.onValueChanged(field.text);
         if (field.onEndEdit) field.onEndEdit(field.text);
         driver.platform.runDue();
-        return afterAction(driver).set("text", field.text.get());
+        Json answer = afterAction(driver);
+        answer["text"] = field.text.get();
+        return answer;
     });
     driver.add("widgets", [&driver](const Command&) {
         const platform::Screen& screen = requireScreen(driver);
         Json all = Json::array();
         for (const std::string& name : screen.widgets.names())
-            if (const Widget* widget = screen.widgets.find(name)) all.push(describe(screen, *widget));
-        return Json::object().set("screen", screen.name()).set("widgets", all);
+            if (const Widget* widget = screen.widgets.find(name)) all.push_back(describe(screen, *widget));
+        return Json{{"screen", screen.name()}, {"widgets", all}};
     });
     driver.add("back", [&driver](const Command&) {
         requireScreen(driver).backKey();

@@ -78,7 +78,7 @@ const std::map<std::string, Member>& members() {
         {"PlayerNames",
          {[] {
               Json names = Json::array();
-              for (const auto& name : S::PlayerNames) names.push(name ? Json(*name) : Json(nullptr));
+              for (const auto& name : S::PlayerNames) names.push_back(name ? Json(*name) : Json(nullptr));
               return names;
           },
           [](const std::string& v) {
@@ -111,11 +111,11 @@ void registerSettingsCommands(Driver& driver) {
         if (c.words.size() < 3 && name.find("Name") == std::string::npos)
             throw CommandError("missing argument: VALUE");
         m.set(c.tail(2));
-        return Json::object().set(name, m.get());
+        return Json{{name, m.get()}};
     });
     driver.add("get", [](const Command& c) {
         const std::string& name = c.word(1, "NAME");
-        return Json::object().set(name, member(name).get());
+        return Json{{name, member(name).get()}};
     });
 }
 

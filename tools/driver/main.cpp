@@ -1,17 +1,23 @@
 // quarnix-driver: the game's controllers on the headless platform, driven line by line.
 #include "Driver.h"
 
-#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "rules/Random.h"
+#include "screens/Screens.h"
 #include "storage/SessionData.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 
 using namespace quarnix;
 
@@ -20,12 +26,40 @@ void usage() {
     std::cerr
         << "usage: quarnix-driver [--data DIR] [--seed N] [--lang de|en] [--interactive] [--script FILE]\n"
            "One command a line on standard input, one JSON answer a line on standard output.\n"
+           "The settings and the saved game are read from and written to DIR; without --data, to a new\n"
+           "empty folder under $TMPDIR (or /tmp) that is removed when the driver ends.\n"
            "Type 'help' for the commands.\n";
 }
+
+// The data folder of a run without --data: a fresh one, so that a run neither picks up the files of
+// an earlier one nor leaves files in the working directory.
+class FreshFolder {
+  public:
+    FreshFolder() {
+        std::error_code failed;
+        std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+        if (failed) base = "/tmp";
+        std::string pattern = (base / "quarnix-driver-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a data folder in " + base.string() + ": " +
+                                     std::strerror(errno));
+        path_ = pattern;
+    }
+    ~FreshFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    FreshFolder(const FreshFolder&) = delete;
+    FreshFolder& operator=(const FreshFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dataFolder = ".";
+    std::optional<std::string> dataFolder;
     std::string language = "English";
     std::string script;
     bool interactive = false;
@@ -70,7 +104,16 @@ int main(int argc, char** argv) {
         }
     }
 
-    platform::headless::HeadlessPlatform engine(dataFolder, language);
+    std::optional<FreshFolder> fresh;
+    if (!dataFolder) {
+        try {
+            dataFolder = fresh.emplace().path();
+        } catch (const std::exception& failure) {
+            std::cerr << "quarnix-driver: " << failure.what() << "\n";
+            return 1;
+        }
+    }
+    platform::headless::HeadlessPlatform engine(*dataFolder, language);
     platform::install(&engine);
     engine.setScreenFactory(createScreen);
     SessionData::CountofPlayer = 2; // as the menu sets it when it starts

@@ -337,61 +337,44 @@ void printText(const MatchOptions& options, const MatchReport& report, const Fig
 }
 
 void printJson(const MatchOptions& options, const MatchReport& report, const Figures& f, std::ostream& out) {
+    using tools::figure;
     using tools::Json;
-    // Built member by member: chained temporaries of Json trip GCC's uninitialised-use analysis.
-    Json levels = Json::array();
-    for (int level : options.levels) levels.push(level);
     Json games = Json::array();
-    for (const GameResult& g : report.games) {
-        Json game = Json::object();
-        game.set("game", g.index);
-        game.set("outcome", outcomeName(g.outcome));
-        game.set("winner", g.outcome == Outcome::Won ? Json(g.winner) : Json());
-        game.set("reason", g.reason);
-        game.set("turns", g.turns);
-        games.push(std::move(game));
-    }
+    for (const GameResult& g : report.games)
+        games.push_back({{"game", g.index},
+                         {"outcome", outcomeName(g.outcome)},
+                         {"winner", g.outcome == Outcome::Won ? Json(g.winner) : Json()},
+                         {"reason", g.reason},
+                         {"turns", g.turns}});
     Json seats = Json::array();
-    for (int seat = 0; seat < options.seats; ++seat) {
-        Json entry = Json::object();
-        entry.set("seat", seat);
-        entry.set("level", options.levels[static_cast<std::size_t>(seat)]);
-        entry.set("won", f.wins[static_cast<std::size_t>(seat)]);
-        seats.push(std::move(entry));
-    }
+    for (int seat = 0; seat < options.seats; ++seat)
+        seats.push_back({{"seat", seat},
+                         {"level", options.levels[static_cast<std::size_t>(seat)]},
+                         {"won", f.wins[static_cast<std::size_t>(seat)]}});
     Json think = Json::array();
-    for (const auto& [level, times] : f.thinkByLevel) {
-        Json entry = Json::object();
-        entry.set("level", level);
-        entry.set("moves", static_cast<long long>(times.size()));
-        entry.set("medianUs", percentile(times, 0.5) / 1000);
-        entry.set("p99Us", percentile(times, 0.99) / 1000);
-        entry.set("maxUs", static_cast<double>(times.back()) / 1000);
-        think.push(std::move(entry));
-    }
-    Json turns = Json::object();
-    turns.set("median", percentile(f.turns, 0.5));
-    turns.set("mean", f.meanTurns);
-    turns.set("max", f.turns.empty() ? 0LL : f.turns.back());
-    Json summary = Json::object();
-    summary.set("seats", std::move(seats));
-    summary.set("draws", f.draws);
-    summary.set("noWinner", f.noWinner);
-    summary.set("unfinished", f.unfinished);
-    summary.set("errors", f.errors);
-    summary.set("turns", std::move(turns));
-    summary.set("thinkTime", std::move(think));
-    summary.set("gamesPerSecond", f.gamesPerSecond);
-    summary.set("signature", hex(f.signature));
-    Json all = Json::object();
-    all.set("board", options.board);
-    all.set("seats", options.seats);
-    all.set("levels", std::move(levels));
-    all.set("seed", std::to_string(options.seed));
-    all.set("jobs", options.jobs);
-    all.set("games", std::move(games));
-    all.set("summary", std::move(summary));
-    out << all.dump() << "\n";
+    for (const auto& [level, times] : f.thinkByLevel)
+        think.push_back({{"level", level},
+                         {"moves", times.size()},
+                         {"medianUs", figure(percentile(times, 0.5) / 1000)},
+                         {"p99Us", figure(percentile(times, 0.99) / 1000)},
+                         {"maxUs", figure(static_cast<double>(times.back()) / 1000)}});
+    const Json turns = {{"median", figure(percentile(f.turns, 0.5))},
+                        {"mean", figure(f.meanTurns)},
+                        {"max", f.turns.empty() ? 0LL : f.turns.back()}};
+    const Json summary = {{"seats", seats},
+                          {"draws", f.draws},
+                          {"noWinner", f.noWinner},
+                          {"unfinished", f.unfinished},
+                          {"errors", f.errors},
+                          {"turns", turns},
+                          {"thinkTime", think},
+                          {"gamesPerSecond", figure(f.gamesPerSecond)},
+                          {"signature", hex(f.signature)}};
+    const Json all = {{"board", options.board},   {"seats", options.seats},
+                      {"levels", options.levels}, {"seed", std::to_string(options.seed)},
+                      {"jobs", options.jobs},     {"games", games},
+                      {"summary", summary}};
+    out << tools::dumpLine(all) << "\n";
 }
 
 } // namespace

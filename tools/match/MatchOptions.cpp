@@ -66,13 +66,8 @@ void checkLevels(const MatchOptions& o) {
         throw UsageError("--levels needs one level per seat (" + std::to_string(o.seats) + ")");
     for (int level : o.levels) {
         if (level < 1 || level > 5) throw UsageError("levels are 1 to 5, got: " + std::to_string(level));
-        const OpponentEngine engine = engineForLevel(level);
-        if (engine == OpponentEngine::Rating && o.seats == 3)
+        if (engineForLevel(level) == OpponentEngine::Rating && o.seats == 3)
             throw UsageError("levels 4 and 5 play only in two-seat games; three seats get rule opponents");
-        if (!engineAvailable(engine))
-            throw UsageError(std::string("level ") + std::to_string(level) + " needs the " +
-                             (engine == OpponentEngine::Rating ? "rating-and-search" : "rule") +
-                             " opponent, which is not available in this build yet");
     }
 }
 

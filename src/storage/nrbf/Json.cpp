@@ -2,56 +2,43 @@
 
 #include "storage/nrbf/ByteReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarnix::nrbf {
 
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-                out += code;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
 namespace {
 
-void appendFloating(std::string& out, double value, int digits) {
+// The graph's structure is walked here with an explicit stack, so that a hostile file nested a
+// hundred thousand deep prints instead of overflowing the stack (nlohmann's dump recurses). Text and
+// numbers, where the JSON rules are subtle, go through nlohmann.
+
+// A Single prints as the shortest digits of the float, not of the double it widens to.
+using SingleJson =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+
+// A string of the file as a quoted JSON string. A broken or hostile file may hold bytes that are not
+// UTF-8: those print as U+FFFD instead of failing the dump.
+void appendJsonString(std::string& out, std::string_view text) {
+    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// JSON has no NaN or infinity: those print as strings.
+template <class Json, class Float> void appendFloating(std::string& out, Float value) {
     if (std::isnan(value)) {
         out += "\"NaN\"";
     } else if (std::isinf(value)) {
         out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
     } else {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        out += text;
+        // The shortest digits that read back as the same value.
+        out += Json(value).dump();
     }
 }
 
@@ -244,14 +231,14 @@ class JsonWriter {
         case PrimitiveType::Double: {
             double number;
             std::memcpy(&number, &value.bits, sizeof number);
-            appendFloating(out_, number, 17);
+            appendFloating<nlohmann::json>(out_, number);
             break;
         }
         case PrimitiveType::Single: {
             float number;
             auto bits = static_cast<std::uint32_t>(value.bits);
             std::memcpy(&number, &bits, sizeof number);
-            appendFloating(out_, number, 9);
+            appendFloating<SingleJson>(out_, number);
             break;
         }
         case PrimitiveType::Byte:
