@@ -10,7 +10,7 @@ using platform::Vec2;
 
 // Boards 0 and 4: three squares, point 0 of each at its top-left corner, clockwise.
 void squares(std::array<Vec2, MaxFieldSize>& at) {
-    constexpr float half[3] = {450, 300, 150};
+    constexpr float half[3] = {440, 295, 150};
     constexpr float dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
     constexpr float dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
     for (int ring = 0; ring < 3; ++ring)
@@ -20,7 +20,7 @@ void squares(std::array<Vec2, MaxFieldSize>& at) {
 // Board 1: three hexagons of twelve points; the spoke points are the side midpoints, and the inner
 // rings are turned so that point 13 lies on the spoke of point 0 and point 26 on it too.
 void hexagons(std::array<Vec2, MaxFieldSize>& at) {
-    constexpr float radius[3] = {460, 320, 180};
+    constexpr float radius[3] = {452, 322, 192};
     for (int ring = 0; ring < 3; ++ring)
         for (int k = 0; k < 12; ++k) {
             const int step = k - ring; // position around the ring, in twelfths
@@ -45,11 +45,14 @@ constexpr Vec2 board3[32] = {
     {216, 120}, {319, 50},  {440, 127}, {640, 183}, {782, 296}, {691, 390}, {711, 565}, {704, 781},
     {609, 690}, {434, 709}, {218, 703}, {309, 607}, {289, 433}, {296, 218}, {391, 308}, {566, 288}};
 
-// Board 5 on a 7 × 7 grid: an outer ring of eight around the centre, a ring of eight inside it, and
-// the long loop that reaches the corners.
+// Board 5 on a 7 × 7 grid. Its sixteen-point loop runs round the top, down the right side, back in
+// through the middle and out to the bottom, so it crosses the eight-point square twice; each of its
+// eight sides is one straight mill.
 constexpr Vec2 board5Grid[24] = {{0, 0}, {3, 0}, {6, 0}, {1, 1}, {3, 1}, {5, 1}, {2, 2}, {3, 2},
                                  {4, 2}, {0, 3}, {1, 3}, {2, 3}, {6, 3}, {5, 3}, {4, 3}, {2, 4},
-                                 {3, 4}, {6, 6}, {1, 5}, {3, 5}, {5, 5}, {0, 6}, {3, 6}, {4, 4}};
+                                 {3, 4}, {6, 4}, {1, 5}, {3, 5}, {5, 5}, {0, 6}, {3, 6}, {4, 6}};
+
+constexpr float pieceSizes[BoardCount] = {88, 76, 78, 78, 88, 88};
 } // namespace
 
 std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
@@ -69,7 +72,8 @@ std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
         std::copy(std::begin(board3), std::end(board3), at.begin());
         break;
     case 5:
-        for (int i = 0; i < 24; ++i) at[i] = {50 + board5Grid[i].x * 150, 50 + board5Grid[i].y * 150};
+        for (int i = 0; i < 24; ++i)
+            at[i] = {60 + board5Grid[i].x * (880.0f / 6), 60 + board5Grid[i].y * (880.0f / 6)};
         break;
     default:
         break;
@@ -80,7 +84,11 @@ std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
 Vec2 BoardLayout::supplyPosition(int stone) {
     const int seat = stone / PiecesPerSeatSlot;
     const int k = stone % PiecesPerSeatSlot;
-    return {static_cast<float>(40 + k * 70), static_cast<float>(1080 + seat * 70)};
+    return {static_cast<float>(52 + k * 74), static_cast<float>(1075 + seat * 85)};
+}
+
+float BoardLayout::pieceSize(int board) {
+    return board >= 0 && board < BoardCount ? pieceSizes[board] : pieceSizes[0];
 }
 
 } // namespace quarnix
