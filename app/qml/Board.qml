@@ -8,6 +8,8 @@ Item {
     property int board: 0
     property int seats: 2
     property int focusPoint: 0
+    // The ring shows for keys, not under a pointer that has just tapped.
+    property bool pointerUsed: false
     readonly property real unit: width / 1000
     readonly property real pieceSize: boards.pieceSize(board) * unit
     readonly property real spaceHeight: 1000 + 30 + 85 * seats
@@ -26,6 +28,7 @@ Item {
     onBoardChanged: focusPoint = 0
 
     Keys.onPressed: function(event) {
+        pointerUsed = false
         var dx = 0, dy = 0
         if (event.key === Qt.Key_Left) dx = -1
         else if (event.key === Qt.Key_Right) dx = 1
@@ -65,6 +68,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 onClicked: {
+                    area.pointerUsed = true
                     area.focusPoint = index
                     if (parent.widget) parent.widget.click()
                 }
@@ -78,7 +82,7 @@ Item {
                 color: "transparent"
                 border.color: Theme.focus
                 border.width: Math.max(3, area.unit * 8)
-                visible: area.activeFocus && area.focusPoint === index
+                visible: area.activeFocus && !area.pointerUsed && area.focusPoint === index
             }
         }
     }

@@ -33,20 +33,21 @@ Item {
 
     // The space the board may take: all of the width on a phone, the height beside the panel when wide.
     readonly property real side: wide ? Math.min(height - 24, (width - 24) * 0.62)
-                                      : Math.min(width - 16, (height - top.height - bottom.height - 24) * 1000 / (1000 + 30 + 85 * seats))
+                                      : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / (1000 + 30 + 85 * seats))
 
     Column {
-        id: top
+        id: topPanel
         x: game.wide ? boardArea.x + boardArea.width + 16 : 12
         y: 12
         width: game.wide ? game.width - x - 12 : game.width - 24
         spacing: 8
         Repeater {
             model: game.seats
+            // Narrow enough that the bar of the seat to move, drawn larger, still fits.
             NameBar {
                 seat: index
-                width: top.width - 12
-                x: 6
+                width: topPanel.width / 1.12
+                x: (topPanel.width - width) / 2
             }
         }
         Text {
@@ -71,15 +72,15 @@ Item {
         seats: game.seats
         width: game.side
         x: game.wide ? 12 : (game.width - width) / 2
-        y: game.wide ? (game.height - height) / 2 : top.y + top.height + 8
+        y: game.wide ? (game.height - height) / 2 : topPanel.y + topPanel.height + 8
         focus: true
     }
 
     Column {
-        id: bottom
-        x: top.x
-        width: top.width
-        y: game.wide ? top.y + top.height + 16 : game.height - height - 12
+        id: bottomPanel
+        x: topPanel.x
+        width: topPanel.width
+        y: game.wide ? topPanel.y + topPanel.height + 16 : game.height - height - 12
         spacing: 10
         Text {
             objectName: "InfoLine"
@@ -94,19 +95,22 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: game.infoLine ? game.infoLine.text : ""
         }
-        Flow {
-            width: parent.width
+        Row {
+            id: buttons
+            readonly property var shownButtons: [undo, toMenu, restart, leave].filter(function(b) { return b.visible })
+            readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons.length - 1)) / Math.max(1, shownButtons.length))
+            anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
-            layoutDirection: Qt.LeftToRight
             GameButton {
+                id: undo
                 widget: screenModel.widget("UndoButton")
                 fallbackText: "\u21B6"
                 Accessible.name: "Undo"
-                width: 64
+                width: buttons.each
             }
-            GameButton { widget: screenModel.widget("MenuButton"); width: (bottom.width - 84) / 3 }
-            GameButton { widget: screenModel.widget("RestartButton"); width: (bottom.width - 84) / 3 }
-            GameButton { widget: screenModel.widget("LeaveButton"); width: (bottom.width - 84) / 3; flat: true }
+            GameButton { id: toMenu; widget: screenModel.widget("MenuButton"); width: buttons.each }
+            GameButton { id: restart; widget: screenModel.widget("RestartButton"); width: buttons.each }
+            GameButton { id: leave; widget: screenModel.widget("LeaveButton"); width: buttons.each; flat: true }
         }
     }
 

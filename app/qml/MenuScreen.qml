@@ -41,6 +41,7 @@ Item {
                 anchors.fill: parent
                 contentHeight: Math.max(height, holder.height + 48)
                 clip: true
+                contentWidth: width
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 // A panel that opens starts at its top.
@@ -71,10 +72,11 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 visible: page.picker !== null && page.picker.shown
-                color: "#e6101418"
+                color: Theme.backdrop
                 MouseArea { anchors.fill: parent }
                 Flickable {
                     anchors.fill: parent
+                    contentWidth: width
                     contentHeight: pickerView.height + 48
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds

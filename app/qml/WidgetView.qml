@@ -112,7 +112,7 @@ Item {
             text: description && description.text !== "" ? description.text : ("Board " + (board + 1))
             Accessible.role: Accessible.Button
             Accessible.name: text
-            implicitHeight: width * 0.62 + caption.implicitHeight + 24
+            implicitHeight: width * 0.62 + 3 * 19 + 24
             onClicked: view.widget.click()
             Keys.onReturnPressed: clicked()
             background: Rectangle {
@@ -188,11 +188,24 @@ Item {
                 font.pixelSize: 16
                 visible: text !== ""
             }
+            // The start-player list reads as a sentence: "[name] starts."
+            readonly property var suffix: view.name === "StartPlayerDropdown" ? screenModel.widget("StartPlayerText") : null
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: combo.verticalCenter
+                width: parent.width * 0.4 - 10
+                visible: parent.suffix !== null && parent.suffix.shown
+                text: parent.suffix ? parent.suffix.richText : ""
+                textFormat: Text.StyledText
+                wrapMode: Text.Wrap
+                color: view.inkColour()
+                font.pixelSize: 16
+            }
             ComboBox {
                 id: combo
                 objectName: view.name
                 y: caption.visible ? caption.implicitHeight + 4 : 0
-                width: parent.width
+                width: parent.suffix ? parent.width * 0.6 : parent.width
                 model: view.widget.options
                 currentIndex: view.widget.value
                 enabled: view.widget.interactable
@@ -264,10 +277,19 @@ Item {
                 model: view.widget.parts
                 delegate: Loader {
                     readonly property bool tile: /^Field\dB$|^Field\dSelectBO?$|^(DE|EN)$/.test(modelData.name)
-                    // Pickers are drawn over their page, not inside it.
-                    active: !/^FieldSelectionO?$/.test(modelData.name)
+                    readonly property var parts: view.widget.parts
+                    readonly property var next: index + 1 < parts.length ? parts[index + 1] : null
+                    readonly property bool bareSwitch: modelData.kind === "Toggle" && modelData.caption === ""
+                    // A switch without a caption of its own sits beside the text before it.
+                    readonly property bool besideSwitch: next !== null && next.shown && next.kind === "Toggle"
+                                                         && next.caption === "" && modelData.kind === "Label"
+                    // Pickers are drawn over their page, not inside it; the player-count label says
+                    // what its list shows, and the start-player label is drawn beside its list.
+                    active: !/^(FieldSelectionO?|PlayercountLabel|StartPlayerText)$/.test(modelData.name)
                     visible: active && modelData.shown
-                    width: tile ? (flow.width - flow.spacing) / 2 : flow.width
+                    width: tile ? (flow.width - flow.spacing) / 2
+                         : bareSwitch ? 60
+                         : besideSwitch ? flow.width - 60 - flow.spacing : flow.width
                     source: "WidgetView.qml"
                     onLoaded: {
                         item.widget = modelData

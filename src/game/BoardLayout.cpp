@@ -32,18 +32,20 @@ void hexagons(std::array<Vec2, MaxFieldSize>& at) {
         }
 }
 
-// Boards 2 and 3 have no regular shape: these positions were laid out once by a spring model of
-// their lines of movement and are kept fixed.
-constexpr Vec2 board2[29] = {{872, 894}, {840, 764}, {650, 738}, {479, 724}, {398, 539}, {614, 553},
-                             {829, 600}, {950, 487}, {886, 659}, {769, 780}, {586, 647}, {386, 659},
-                             {293, 513}, {183, 360}, {50, 392},  {197, 435}, {251, 274}, {389, 367},
-                             {564, 344}, {659, 178}, {934, 271}, {771, 130}, {572, 50},  {375, 134},
-                             {333, 292}, {475, 461}, {743, 574}, {683, 409}, {785, 248}};
+// Boards 2 and 3 turn four times onto themselves about the centre (board 2: its twelve outer points
+// form a pinwheel of four sides, with point 21 in the middle; board 3: a ring of twenty round an
+// eight-point square). These positions were solved once for that shape: every mill's three points
+// on one straight line, no two lines crossing, no point on a line it does not belong to.
+constexpr Vec2 board2[29] = {{934, 251}, {818, 454}, {764, 730}, {725, 934}, {525, 819}, {640, 701},
+                             {729, 611}, {662, 507}, {701, 340}, {730, 215}, {452, 165}, {250, 55},
+                             {215, 251}, {164, 527}, {55, 725},  {250, 764}, {279, 640}, {370, 729},
+                             {474, 662}, {578, 595}, {596, 403}, {490, 490}, {385, 578}, {318, 474},
+                             {251, 370}, {340, 279}, {611, 251}, {507, 318}, {403, 385}};
 constexpr Vec2 board3[32] = {
-    {783, 135}, {880, 217}, {950, 320}, {872, 441}, {816, 640}, {865, 782}, {783, 879}, {680, 949},
-    {559, 871}, {360, 815}, {217, 864}, {121, 782}, {50, 679},  {128, 558}, {183, 359}, {134, 217},
-    {216, 120}, {319, 50},  {440, 127}, {640, 183}, {782, 296}, {691, 390}, {711, 565}, {704, 781},
-    {609, 690}, {434, 709}, {218, 703}, {309, 607}, {289, 433}, {296, 218}, {391, 308}, {566, 288}};
+    {663, 104}, {763, 221}, {868, 344}, {807, 482}, {741, 631}, {881, 662}, {764, 762}, {641, 868},
+    {503, 806}, {354, 740}, {323, 881}, {222, 764}, {117, 641}, {178, 503}, {245, 353}, {105, 322},
+    {222, 221}, {345, 116}, {483, 178}, {632, 245}, {723, 369}, {685, 511}, {583, 596}, {616, 723},
+    {474, 685}, {389, 582}, {262, 616}, {299, 474}, {403, 389}, {370, 261}, {512, 299}, {596, 402}};
 
 // Board 5 on a 7 × 7 grid. Its sixteen-point loop runs round the top, down the right side, back in
 // through the middle and out to the bottom, so it crosses the eight-point square twice; each of its
@@ -52,7 +54,7 @@ constexpr Vec2 board5Grid[24] = {{0, 0}, {3, 0}, {6, 0}, {1, 1}, {3, 1}, {5, 1},
                                  {4, 2}, {0, 3}, {1, 3}, {2, 3}, {6, 3}, {5, 3}, {4, 3}, {2, 4},
                                  {3, 4}, {6, 4}, {1, 5}, {3, 5}, {5, 5}, {0, 6}, {3, 6}, {4, 6}};
 
-constexpr float pieceSizes[BoardCount] = {88, 76, 78, 78, 88, 88};
+constexpr float pieceSizes[BoardCount] = {88, 76, 86, 86, 88, 88};
 } // namespace
 
 std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
