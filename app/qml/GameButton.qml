@@ -7,6 +7,8 @@ Button {
     id: control
     property var widget: null
     property string fallbackText: ""
+    // One line that shrinks to fit, for a row of buttons side by side.
+    property bool oneLine: false
     property string picture: ""
     property int pictureSize: 0
 
@@ -38,7 +40,9 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             textFormat: Text.StyledText
-            wrapMode: Text.Wrap
+            wrapMode: control.oneLine ? Text.NoWrap : Text.Wrap
+            fontSizeMode: control.oneLine ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 11
             horizontalAlignment: control.picture !== "" ? Text.AlignLeft : Text.AlignHCenter
             font.pixelSize: 17
             font.bold: !control.flat

@@ -32,7 +32,7 @@ Item {
     }
 
     // The space the board may take: all of the width on a phone, the height beside the panel when wide.
-    readonly property real side: wide ? Math.min(height - 24, (width - 24) * 0.62)
+    readonly property real side: wide ? Math.min((height - 24) * 1000 / (1000 + 30 + 85 * seats), (width - 24) * 0.62)
                                       : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / (1000 + 30 + 85 * seats))
 
     Column {
@@ -107,10 +107,11 @@ Item {
                 fallbackText: "\u21B6"
                 Accessible.name: "Undo"
                 width: buttons.each
+                oneLine: true
             }
-            GameButton { id: toMenu; widget: screenModel.widget("MenuButton"); width: buttons.each }
-            GameButton { id: restart; widget: screenModel.widget("RestartButton"); width: buttons.each }
-            GameButton { id: leave; widget: screenModel.widget("LeaveButton"); width: buttons.each; flat: true }
+            GameButton { id: toMenu; widget: screenModel.widget("MenuButton"); width: buttons.each; oneLine: true }
+            GameButton { id: restart; widget: screenModel.widget("RestartButton"); width: buttons.each; oneLine: true }
+            GameButton { id: leave; widget: screenModel.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
         }
     }
 

@@ -112,7 +112,8 @@ Item {
             text: description && description.text !== "" ? description.text : ("Board " + (board + 1))
             Accessible.role: Accessible.Button
             Accessible.name: text
-            implicitHeight: width * 0.62 + 3 * 19 + 24
+            // Room for three lines of description, so that tiles side by side line up.
+            implicitHeight: width * 0.62 + (description ? 3 * 19 : 0) + 24
             onClicked: view.widget.click()
             Keys.onReturnPressed: clicked()
             background: Rectangle {
@@ -132,6 +133,7 @@ Item {
                 Text {
                     id: caption
                     width: tile.availableWidth
+                    visible: tile.description !== null
                     text: tile.description ? tile.description.richText : ""
                     textFormat: Text.StyledText
                     wrapMode: Text.Wrap
@@ -287,7 +289,9 @@ Item {
                     // what its list shows, and the start-player label is drawn beside its list.
                     active: !/^(FieldSelectionO?|PlayercountLabel|StartPlayerText)$/.test(modelData.name)
                     visible: active && modelData.shown
-                    width: tile ? (flow.width - flow.spacing) / 2
+                    readonly property bool shortcut: /^Field\dB$/.test(modelData.name)
+                    width: shortcut && flow.width > 520 ? (flow.width - 3 * flow.spacing) / 4
+                         : tile ? (flow.width - flow.spacing) / 2
                          : bareSwitch ? 60
                          : besideSwitch ? flow.width - 60 - flow.spacing : flow.width
                     source: "WidgetView.qml"
