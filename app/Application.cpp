@@ -27,7 +27,8 @@ double msSinceProcessStart() {
             std::istringstream fields(line.substr(close + 2));
             std::string field;
             // Fields after the name start at field 3; the start time is field 22.
-            for (int k = 3; k < 22 && (fields >> field); ++k) {}
+            for (int k = 3; k < 22 && (fields >> field); ++k) {
+            }
             unsigned long long startTicks = 0;
             if (fields >> startTicks) {
                 const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -62,8 +63,10 @@ bool Application::start() {
     static const bool registered = [] {
         qmlRegisterType<BoardPicture>("Quarnix", 1, 0, "BoardPicture");
         qmlRegisterType<PiecePicture>("Quarnix", 1, 0, "PiecePicture");
-        qmlRegisterUncreatableType<platform::qt::WidgetObject>("Quarnix", 1, 0, "WidgetObject", "from the screen");
-        qmlRegisterUncreatableType<platform::qt::SpriteObject>("Quarnix", 1, 0, "SpriteObject", "from the screen");
+        qmlRegisterUncreatableType<platform::qt::WidgetObject>("Quarnix", 1, 0, "WidgetObject",
+                                                               "from the screen");
+        qmlRegisterUncreatableType<platform::qt::SpriteObject>("Quarnix", 1, 0, "SpriteObject",
+                                                               "from the screen");
         return true;
     }();
     (void)registered;

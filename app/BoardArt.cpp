@@ -153,16 +153,20 @@ void PiecePicture::setSeat(int seat) {
 
 QColor PiecePicture::colour(int seat) {
     switch (seat) {
-    case 0: return QColor(0xF4, 0xEF, 0xE4);
-    case 1: return QColor(0x2B, 0x26, 0x24);
-    default: return QColor(0xC2, 0x3B, 0x2E);
+    case 0:
+        return QColor(0xF4, 0xEF, 0xE4);
+    case 1:
+        return QColor(0x2B, 0x26, 0x24);
+    default:
+        return QColor(0xC2, 0x3B, 0x2E);
     }
 }
 
 void PiecePicture::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(width(), height());
-    const QRectF disc((width() - side) / 2 + side * 0.04, (height() - side) / 2 + side * 0.02, side * 0.92, side * 0.92);
+    const QRectF disc((width() - side) / 2 + side * 0.04, (height() - side) / 2 + side * 0.02, side * 0.92,
+                      side * 0.92);
     // A soft shadow under the disc, then the disc with a light from the top left.
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(0, 0, 0, 70));

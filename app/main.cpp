@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption data("data", "Keep settings and the saved game in <folder>.", "folder");
     const QCommandLineOption language("lang", "Play as if the system language were de or en.", "language");
     const QCommandLineOption size("size", "First window size in logical pixels, e.g. 405x720.", "WxH");
-    const QCommandLineOption screenshot("screenshot", "Draw the menu once, save it as <png> and quit.", "png");
-    const QCommandLineOption startup("startup-time", "Print the first menu frame's time after start and quit.");
+    const QCommandLineOption screenshot("screenshot", "Draw the menu once, save it as <png> and quit.",
+                                        "png");
+    const QCommandLineOption startup("startup-time",
+                                     "Print the first menu frame's time after start and quit.");
     const QCommandLineOption silent("no-sound", "Play no sounds.");
     args.addOptions({data, language, size, screenshot, startup, silent});
     args.process(app);
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
             // One more frame, so that the menu's texts are in place.
             QTimer::singleShot(100, &app, [&] {
                 const bool saved = game.window()->grabWindow().save(args.value(screenshot));
-                std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(args.value(screenshot)));
+                std::printf("%s %s\n", saved ? "wrote" : "could not write",
+                            qPrintable(args.value(screenshot)));
                 QCoreApplication::exit(saved ? 0 : 1);
             });
         }

@@ -1,8 +1,8 @@
 // The drawn boards: every point inside the picture and a piece's width from every other, every
 // mill one straight row of three, no line running under a point it does not join, and every
 // point reachable by the keyboard's arrows.
-#include "BoardArt.h"
 #include "game/BoardLayout.h"
+#include "BoardArt.h"
 #include "rules/Board.h"
 
 #include <QObject>
@@ -49,7 +49,8 @@ class BoardLayoutTest : public QObject {
   private:
     static void boards() {
         QTest::addColumn<int>("board");
-        for (int b = 0; b < quarnix::BoardCount; ++b) QTest::newRow(qPrintable(QString("board %1").arg(b))) << b;
+        for (int b = 0; b < quarnix::BoardCount; ++b)
+            QTest::newRow(qPrintable(QString("board %1").arg(b))) << b;
     }
 };
 
@@ -59,8 +60,10 @@ void BoardLayoutTest::pointsFitAndKeepApart() {
     const double size = BoardLayout::pieceSize(board);
     const int n = geometryOf(board).FieldSize;
     for (int p = 0; p < n; ++p) {
-        QVERIFY2(at[p].x - size / 2 >= 0 && at[p].x + size / 2 <= 1000, qPrintable(QString("point %1").arg(p)));
-        QVERIFY2(at[p].y - size / 2 >= 0 && at[p].y + size / 2 <= 1000, qPrintable(QString("point %1").arg(p)));
+        QVERIFY2(at[p].x - size / 2 >= 0 && at[p].x + size / 2 <= 1000,
+                 qPrintable(QString("point %1").arg(p)));
+        QVERIFY2(at[p].y - size / 2 >= 0 && at[p].y + size / 2 <= 1000,
+                 qPrintable(QString("point %1").arg(p)));
         for (int q = p + 1; q < n; ++q)
             QVERIFY2(distance(at[p], at[q]) >= size, qPrintable(QString("points %1 and %2").arg(p).arg(q)));
     }
@@ -76,7 +79,8 @@ void BoardLayoutTest::millsAreStraightRows() {
         const auto [off, along] = offSegment(at[m[1]], at[m[0]], at[m[2]]);
         // Positions are whole numbers, so a straight row may be off by a rounding.
         QVERIFY2(off <= 1.5 && along > 0.2 && along < 0.8,
-                 qPrintable(QString("mill %1: %2-%3-%4 off by %5").arg(row).arg(m[0]).arg(m[1]).arg(m[2]).arg(off)));
+                 qPrintable(
+                     QString("mill %1: %2-%3-%4 off by %5").arg(row).arg(m[0]).arg(m[1]).arg(m[2]).arg(off)));
     }
 }
 

@@ -69,7 +69,9 @@ class WindowDriver {
         return true;
     }
 
-    QPointF centre(QQuickItem* it) const { return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)); }
+    QPointF centre(QQuickItem* it) const {
+        return it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+    }
 
     // Clicks the middle of the item; false when there is no such visible item.
     bool click(const QString& objectName) {

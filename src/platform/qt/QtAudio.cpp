@@ -39,7 +39,8 @@ std::vector<std::int16_t> knock() {
     double lowpass = 0;
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / SampleRate;
-        const double tone = std::sin(2 * std::numbers::pi * 190 * t) * 0.7 + std::sin(2 * std::numbers::pi * 410 * t) * 0.25;
+        const double tone =
+            std::sin(2 * std::numbers::pi * 190 * t) * 0.7 + std::sin(2 * std::numbers::pi * 410 * t) * 0.25;
         lowpass += (noise.next() - lowpass) * 0.35;
         const double click = lowpass * std::exp(-t * 180.0) * 0.9;
         out[static_cast<std::size_t>(i)] = toSample((tone * std::exp(-t * 38.0) + click) * 0.8);
@@ -119,7 +120,8 @@ QSoundEffect* QtAudio::effect(const std::string& sound) {
         const auto bytes = wavFile(samples);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())) {
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                static_cast<qint64>(bytes.size())) {
             file.close();
             made = new QSoundEffect(this);
             made->setSource(QUrl::fromLocalFile(path));

@@ -34,9 +34,9 @@ QString withoutTrailingSlash(QString folder) {
 } // namespace
 
 QtPlatform::QtPlatform(Options options, QObject* parent)
-    : QObject(parent),
-      dataFolder_(withoutTrailingSlash(options.dataFolder.isEmpty() ? defaultDataFolder() : options.dataFolder)
-                      .toStdString()),
+    : QObject(parent), dataFolder_(withoutTrailingSlash(options.dataFolder.isEmpty() ? defaultDataFolder()
+                                                                                     : options.dataFolder)
+                                       .toStdString()),
       systemLanguage_(
           (options.systemLanguage.isEmpty() ? systemLanguageName() : options.systemLanguage).toStdString()),
       audio_(QDir(QString::fromStdString(dataFolder_)).filePath("sounds"), options.sound),
@@ -115,7 +115,8 @@ void QtPlatform::loadScreen(std::string_view name) {
     if (screenPending_) return;
     screenPending_ = true;
     // Also when asked outside any handler (main() loading the first screen).
-    QMetaObject::invokeMethod(this, [this] { performScreenLoad(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { performScreenLoad(); }, Qt::QueuedConnection);
 }
 
 void QtPlatform::performScreenLoad() {
@@ -163,8 +164,8 @@ void QtPlatform::openUrl(std::string_view url) {
 }
 
 void QtPlatform::quit() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 } // namespace quarnix::platform::qt

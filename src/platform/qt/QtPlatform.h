@@ -22,12 +22,7 @@ class ScreenModel;
 
 // The engine of the real game: Qt's event loop is the main thread, QTimer drives the timed callbacks
 // and the fixed tick, and screens are swapped between two events, never inside a handler.
-class QtPlatform final : public QObject,
-                         public Platform,
-                         Scheduler,
-                         ScreenLoader,
-                         ErrorLog,
-                         Device {
+class QtPlatform final : public QObject, public Platform, Scheduler, ScreenLoader, ErrorLog, Device {
     Q_OBJECT
   public:
     using ScreenFactory = std::function<std::unique_ptr<Screen>(std::string_view name)>;

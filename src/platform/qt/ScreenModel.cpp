@@ -38,13 +38,20 @@ WidgetObject::WidgetObject(ScreenModel* model, Widget* widget)
 QString WidgetObject::kind() const {
     if (!widget_) return {};
     switch (widget_->kind) {
-    case Widget::Kind::Label: return "Label";
-    case Widget::Kind::Button: return "Button";
-    case Widget::Kind::Toggle: return "Toggle";
-    case Widget::Kind::Dropdown: return "Dropdown";
-    case Widget::Kind::InputField: return "InputField";
-    case Widget::Kind::Image: return "Image";
-    case Widget::Kind::Panel: return "Panel";
+    case Widget::Kind::Label:
+        return "Label";
+    case Widget::Kind::Button:
+        return "Button";
+    case Widget::Kind::Toggle:
+        return "Toggle";
+    case Widget::Kind::Dropdown:
+        return "Dropdown";
+    case Widget::Kind::InputField:
+        return "InputField";
+    case Widget::Kind::Image:
+        return "Image";
+    case Widget::Kind::Panel:
+        return "Panel";
     }
     return {};
 }
@@ -195,7 +202,8 @@ bool WidgetObject::endEdit(const QString& text) {
 void SpriteObject::read(const Sprite& sprite) {
     const QString picture = qs(sprite.picture);
     const qreal scale = sprite.scale.get();
-    if (picture == picture_ && sprite.visible == visible_ && scale == scale_ && sprite.drawOrder == drawOrder_)
+    if (picture == picture_ && sprite.visible == visible_ && scale == scale_ &&
+        sprite.drawOrder == drawOrder_)
         return;
     picture_ = picture;
     visible_ = sprite.visible;
