@@ -112,6 +112,8 @@ void QtPlatform::postToMain(std::function<void()> fn) {
 
 void QtPlatform::loadScreen(std::string_view name) {
     pendingScreen_ = std::string(name);
+    // What the old screen queued before asking is dropped with it, as its timers are.
+    ++generation_;
     if (screenPending_) return;
     screenPending_ = true;
     // Also when asked outside any handler (main() loading the first screen).
