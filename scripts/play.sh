@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Sets everything up and starts a game between two people on board 0, played as text in the terminal.
+# Sets everything up, builds the game and opens its window. Without a display (no $DISPLAY or
+# $WAYLAND_DISPLAY) it draws the menu once off screen into build/menu.png and exits.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 QUARNIX_WITH_MONO=0 "$root/scripts/install-packages.sh"
-"$root/scripts/build.sh" "$root/build" >/dev/null
+QUARNIX_TARGETS=quarnix "$root/scripts/build.sh" "$root/build" >/dev/null
 data="${XDG_DATA_HOME:-$HOME/.local/share}/quarnix"
 mkdir -p "$data"
-exec "$root/build/tools/driver/quarnix-driver" --interactive --data "$data" --script "$root/scripts/new-local-game.txt"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display here: drawing the menu off screen instead."
+    export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+    QT_QPA_PLATFORM=offscreen exec "$root/build/app/quarnix" --data "$data" --screenshot "$root/build/menu.png"
+fi
+exec "$root/build/app/quarnix" --data "$data"

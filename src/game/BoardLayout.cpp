@@ -10,7 +10,7 @@ using platform::Vec2;
 
 // Boards 0 and 4: three squares, point 0 of each at its top-left corner, clockwise.
 void squares(std::array<Vec2, MaxFieldSize>& at) {
-    constexpr float half[3] = {450, 300, 150};
+    constexpr float half[3] = {440, 295, 150};
     constexpr float dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
     constexpr float dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
     for (int ring = 0; ring < 3; ++ring)
@@ -20,7 +20,7 @@ void squares(std::array<Vec2, MaxFieldSize>& at) {
 // Board 1: three hexagons of twelve points; the spoke points are the side midpoints, and the inner
 // rings are turned so that point 13 lies on the spoke of point 0 and point 26 on it too.
 void hexagons(std::array<Vec2, MaxFieldSize>& at) {
-    constexpr float radius[3] = {460, 320, 180};
+    constexpr float radius[3] = {452, 322, 192};
     for (int ring = 0; ring < 3; ++ring)
         for (int k = 0; k < 12; ++k) {
             const int step = k - ring; // position around the ring, in twelfths
@@ -32,24 +32,29 @@ void hexagons(std::array<Vec2, MaxFieldSize>& at) {
         }
 }
 
-// Boards 2 and 3 have no regular shape: these positions were laid out once by a spring model of
-// their lines of movement and are kept fixed.
-constexpr Vec2 board2[29] = {{872, 894}, {840, 764}, {650, 738}, {479, 724}, {398, 539}, {614, 553},
-                             {829, 600}, {950, 487}, {886, 659}, {769, 780}, {586, 647}, {386, 659},
-                             {293, 513}, {183, 360}, {50, 392},  {197, 435}, {251, 274}, {389, 367},
-                             {564, 344}, {659, 178}, {934, 271}, {771, 130}, {572, 50},  {375, 134},
-                             {333, 292}, {475, 461}, {743, 574}, {683, 409}, {785, 248}};
+// Boards 2 and 3 turn four times onto themselves about the centre (board 2: its twelve outer points
+// form a pinwheel of four sides, with point 21 in the middle; board 3: a ring of twenty round an
+// eight-point square). These positions were solved once for that shape: every mill's three points
+// on one straight line, no two lines crossing, no point on a line it does not belong to.
+constexpr Vec2 board2[29] = {{934, 251}, {818, 454}, {764, 730}, {725, 934}, {525, 819}, {640, 701},
+                             {729, 611}, {662, 507}, {701, 340}, {730, 215}, {452, 165}, {250, 55},
+                             {215, 251}, {164, 527}, {55, 725},  {250, 764}, {279, 640}, {370, 729},
+                             {474, 662}, {578, 595}, {596, 403}, {490, 490}, {385, 578}, {318, 474},
+                             {251, 370}, {340, 279}, {611, 251}, {507, 318}, {403, 385}};
 constexpr Vec2 board3[32] = {
-    {783, 135}, {880, 217}, {950, 320}, {872, 441}, {816, 640}, {865, 782}, {783, 879}, {680, 949},
-    {559, 871}, {360, 815}, {217, 864}, {121, 782}, {50, 679},  {128, 558}, {183, 359}, {134, 217},
-    {216, 120}, {319, 50},  {440, 127}, {640, 183}, {782, 296}, {691, 390}, {711, 565}, {704, 781},
-    {609, 690}, {434, 709}, {218, 703}, {309, 607}, {289, 433}, {296, 218}, {391, 308}, {566, 288}};
+    {681, 60},  {792, 190}, {909, 327}, {841, 480}, {768, 646}, {923, 680}, {793, 791}, {657, 909},
+    {503, 840}, {338, 767}, {303, 923}, {191, 793}, {74, 657},  {142, 503}, {217, 337}, {61, 302},
+    {191, 190}, {328, 73},  {481, 142}, {647, 217}, {748, 354}, {706, 512}, {592, 607}, {629, 748},
+    {471, 706}, {377, 591}, {236, 629}, {277, 471}, {392, 377}, {356, 234}, {513, 277}, {607, 391}};
 
-// Board 5 on a 7 × 7 grid: an outer ring of eight around the centre, a ring of eight inside it, and
-// the long loop that reaches the corners.
+// Board 5 on a 7 × 7 grid. Its sixteen-point loop runs round the top, down the right side, back in
+// through the middle and out to the bottom, so it crosses the eight-point square twice; each of its
+// eight sides is one straight mill.
 constexpr Vec2 board5Grid[24] = {{0, 0}, {3, 0}, {6, 0}, {1, 1}, {3, 1}, {5, 1}, {2, 2}, {3, 2},
                                  {4, 2}, {0, 3}, {1, 3}, {2, 3}, {6, 3}, {5, 3}, {4, 3}, {2, 4},
-                                 {3, 4}, {6, 6}, {1, 5}, {3, 5}, {5, 5}, {0, 6}, {3, 6}, {4, 4}};
+                                 {3, 4}, {6, 4}, {1, 5}, {3, 5}, {5, 5}, {0, 6}, {3, 6}, {4, 6}};
+
+constexpr float pieceSizes[BoardCount] = {88, 76, 86, 86, 88, 88};
 } // namespace
 
 std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
@@ -69,7 +74,8 @@ std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
         std::copy(std::begin(board3), std::end(board3), at.begin());
         break;
     case 5:
-        for (int i = 0; i < 24; ++i) at[i] = {50 + board5Grid[i].x * 150, 50 + board5Grid[i].y * 150};
+        for (int i = 0; i < 24; ++i)
+            at[i] = {60 + board5Grid[i].x * (880.0f / 6), 60 + board5Grid[i].y * (880.0f / 6)};
         break;
     default:
         break;
@@ -80,7 +86,11 @@ std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
 Vec2 BoardLayout::supplyPosition(int stone) {
     const int seat = stone / PiecesPerSeatSlot;
     const int k = stone % PiecesPerSeatSlot;
-    return {static_cast<float>(40 + k * 70), static_cast<float>(1080 + seat * 70)};
+    return {static_cast<float>(52 + k * 74), static_cast<float>(1075 + seat * 85)};
+}
+
+float BoardLayout::pieceSize(int board) {
+    return board >= 0 && board < BoardCount ? pieceSizes[board] : pieceSizes[0];
 }
 
 } // namespace quarnix

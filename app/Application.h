@@ -1,0 +1,58 @@
+#pragma once
+
+#include "BoardArt.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScreenModel.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace quarnix::app {
+
+// Milliseconds since this process started (read from the system where it can tell, else since
+// the first call).
+double msSinceProcessStart();
+
+// The game window with everything under it, set up the same way for main() and for the tests.
+class Application final : public QObject {
+    Q_OBJECT
+  public:
+    struct Options {
+        QString dataFolder;     // empty: the system's application data folder
+        QString systemLanguage; // empty: the system's
+        QSize size{405, 720};   // logical pixels of the first window
+        bool sound = true;
+    };
+
+    explicit Application(Options options, QObject* parent = nullptr);
+    ~Application() override;
+
+    // Loads the window and asks for the menu screen; the screen itself comes with the event loop.
+    bool start();
+
+    QQuickWindow* window() const { return window_; }
+    platform::qt::QtPlatform& platform() { return *platform_; }
+    platform::qt::ScreenModel& model() { return *model_; }
+    QQmlApplicationEngine& qml() { return *qml_; }
+    // Milliseconds from process start to the first drawn frame of the menu; negative until then.
+    double firstMenuFrameMs() const { return firstMenuFrame_; }
+
+  signals:
+    void firstMenuFrame(double ms);
+
+  private:
+    std::unique_ptr<platform::qt::QtPlatform> platform_;
+    std::unique_ptr<platform::qt::ScreenModel> model_;
+    BoardInfo boards_;
+    std::unique_ptr<QQmlApplicationEngine> qml_;
+    QQuickWindow* window_ = nullptr;
+    QSize size_;
+    double firstMenuFrame_ = -1;
+};
+
+} // namespace quarnix::app

@@ -1,0 +1,85 @@
+// quarnix: the game window.
+#include "Application.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+using quarnix::app::Application;
+
+int main(int argc, char** argv) {
+    // Without any display to show a window on, the game still runs, drawing off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName("quarnix");
+    QGuiApplication::setOrganizationName("quarnix");
+    QGuiApplication::setApplicationDisplayName("Quarnix");
+    QGuiApplication::setDesktopFileName("quarnix");
+
+    QCommandLineParser args;
+    args.setApplicationDescription("Quarnix, a mill game for two or three.");
+    args.addHelpOption();
+    const QCommandLineOption data("data", "Keep settings and the saved game in <folder>.", "folder");
+    const QCommandLineOption language("lang", "Play as if the system language were de or en.", "language");
+    const QCommandLineOption size("size", "First window size in logical pixels, e.g. 405x720.", "WxH");
+    const QCommandLineOption screenshot("screenshot", "Draw the menu once, save it as <png> and quit.",
+                                        "png");
+    const QCommandLineOption startup("startup-time",
+                                     "Print the first menu frame's time after start and quit.");
+    const QCommandLineOption silent("no-sound", "Play no sounds.");
+    args.addOptions({data, language, size, screenshot, startup, silent});
+    args.process(app);
+
+    Application::Options options;
+    options.dataFolder = args.value(data);
+    if (args.isSet(language)) {
+        const QString code = args.value(language);
+        if (code != "de" && code != "en") {
+            std::fprintf(stderr, "quarnix: --lang is de or en\n");
+            return 2;
+        }
+        options.systemLanguage = code == "de" ? "German" : "English";
+    }
+    if (args.isSet(size)) {
+        const QStringList parts = args.value(size).split('x');
+        bool okW = false, okH = false;
+        const int w = parts.size() == 2 ? parts[0].toInt(&okW) : 0;
+        const int h = parts.size() == 2 ? parts[1].toInt(&okH) : 0;
+        if (!okW || !okH || w < 200 || h < 200 || w > 8000 || h > 8000) {
+            std::fprintf(stderr, "quarnix: --size is WIDTHxHEIGHT, each 200 to 8000\n");
+            return 2;
+        }
+        options.size = {w, h};
+    }
+    options.sound = !args.isSet(silent);
+
+    Application game(options);
+    if (!game.start()) {
+        std::fprintf(stderr, "quarnix: the window could not be loaded\n");
+        return 1;
+    }
+    QObject::connect(&game, &Application::firstMenuFrame, &app, [&](double ms) {
+        game.platform().error("First menu frame after " + std::to_string(static_cast<int>(ms)) + " ms");
+        if (args.isSet(startup)) {
+            std::printf("first-menu-frame-ms %.1f\n", ms);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+        if (args.isSet(screenshot)) {
+            // One more frame, so that the menu's texts are in place.
+            QTimer::singleShot(100, &app, [&] {
+                const bool saved = game.window()->grabWindow().save(args.value(screenshot));
+                std::printf("%s %s\n", saved ? "wrote" : "could not write",
+                            qPrintable(args.value(screenshot)));
+                QCoreApplication::exit(saved ? 0 : 1);
+            });
+        }
+    });
+    return QGuiApplication::exec();
+}

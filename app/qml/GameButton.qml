@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+
+// The game's push button. `widget` (a WidgetObject) supplies the caption, whether it shows and
+// whether it accepts input; a click goes back to the widget's handler.
+Button {
+    id: control
+    property var widget: null
+    property string fallbackText: ""
+    // One line that shrinks to fit, for a row of buttons side by side.
+    property bool oneLine: false
+    property string picture: ""
+    property int pictureSize: 0
+
+    objectName: widget ? widget.name : ""
+    visible: widget ? widget.shown : false
+    enabled: widget ? widget.interactable : false
+    text: widget && widget.caption !== "" ? widget.caption : fallbackText
+    scale: widget ? widget.scale : 1
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : objectName
+    padding: 10
+    implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
+    onClicked: if (widget) widget.click()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Row {
+        spacing: 10
+        Picture {
+            visible: control.picture !== ""
+            picture: control.picture
+            width: control.pictureSize
+            height: control.pictureSize
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            width: control.availableWidth - (control.picture !== "" ? control.pictureSize + 10 : 0)
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            textFormat: Text.StyledText
+            wrapMode: control.oneLine ? Text.NoWrap : Text.Wrap
+            fontSizeMode: control.oneLine ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 11
+            horizontalAlignment: control.picture !== "" ? Text.AlignLeft : Text.AlignHCenter
+            font.pixelSize: 17
+            font.bold: !control.flat
+            color: control.flat ? Theme.onDark : (control.enabled ? "white" : "#e6e6e6")
+        }
+    }
+    background: Rectangle {
+        radius: Theme.radius
+        color: control.flat ? (control.down ? Theme.backdropLight : "transparent")
+             : !control.enabled ? Theme.disabled
+             : control.down ? Theme.accentDark : control.hovered ? Theme.accentLight : Theme.accent
+        border.width: control.visualFocus ? 3 : (control.flat ? 1 : 0)
+        border.color: control.visualFocus ? Theme.focus : Theme.onDarkSoft
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+
+// The game screen: the seats' bars and whose turn it is above the board, the information line and
+// the buttons below it; on a wide window the bars and buttons sit beside the board.
+Item {
+    id: game
+    objectName: "gameScreen"
+    readonly property bool wide: width > height * 1.05
+    readonly property int board: {
+        for (var b = 0; b < 6; ++b) {
+            var w = screenModel.widget("Board" + b)
+            if (w && w.shown) return b
+        }
+        return 0
+    }
+    readonly property var bar2: screenModel.widget("PlayerBar2")
+    readonly property int seats: bar2 && bar2.shown ? 3 : 2
+    readonly property var infoLine: {
+        var second = screenModel.widget("InfoTextField2")
+        return second && second.shown ? second : screenModel.widget("InfoText")
+    }
+    readonly property var turnLine: screenModel.widget("PlayerTurnText")
+    readonly property var notice: screenModel.widget("NoPiecesToStealNotice")
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.backdropLight }
+            GradientStop { position: 1; color: Theme.backdrop }
+        }
+    }
+
+    // The space the board may take: all of the width on a phone, the height beside the panel when wide.
+    readonly property real side: wide ? Math.min((height - 24) * 1000 / (1000 + 30 + 85 * seats), (width - 24) * 0.62)
+                                      : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / (1000 + 30 + 85 * seats))
+
+    Column {
+        id: topPanel
+        x: game.wide ? boardArea.x + boardArea.width + 16 : 12
+        y: 12
+        width: game.wide ? game.width - x - 12 : game.width - 24
+        spacing: 8
+        Repeater {
+            model: game.seats
+            // Narrow enough that the bar of the seat to move, drawn larger, still fits.
+            NameBar {
+                seat: index
+                width: topPanel.width / 1.12
+                x: (topPanel.width - width) / 2
+            }
+        }
+        Text {
+            objectName: "PlayerTurnText"
+            width: parent.width
+            visible: game.turnLine !== null && game.turnLine.shown
+            text: game.turnLine ? game.turnLine.richText : ""
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 18
+            font.bold: true
+            color: Theme.onDark
+            Accessible.role: Accessible.StaticText
+            Accessible.name: game.turnLine ? game.turnLine.text : ""
+        }
+    }
+
+    Board {
+        id: boardArea
+        board: game.board
+        seats: game.seats
+        width: game.side
+        x: game.wide ? 12 : (game.width - width) / 2
+        y: game.wide ? (game.height - height) / 2 : topPanel.y + topPanel.height + 8
+        focus: true
+    }
+
+    Column {
+        id: bottomPanel
+        x: topPanel.x
+        width: topPanel.width
+        y: game.wide ? topPanel.y + topPanel.height + 16 : game.height - height - 12
+        spacing: 10
+        Text {
+            objectName: "InfoLine"
+            width: parent.width
+            visible: game.infoLine !== null && game.infoLine.shown && text !== ""
+            text: game.infoLine ? game.infoLine.richText : ""
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 17
+            color: Theme.onDark
+            Accessible.role: Accessible.StaticText
+            Accessible.name: game.infoLine ? game.infoLine.text : ""
+        }
+        Row {
+            id: buttons
+            readonly property var shownButtons: [undo, toMenu, restart, leave].filter(function(b) { return b.visible })
+            readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons.length - 1)) / Math.max(1, shownButtons.length))
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 10
+            GameButton {
+                id: undo
+                widget: screenModel.widget("UndoButton")
+                fallbackText: "\u21B6"
+                Accessible.name: "Undo"
+                width: buttons.each
+                oneLine: true
+            }
+            GameButton { id: toMenu; widget: screenModel.widget("MenuButton"); width: buttons.each; oneLine: true }
+            GameButton { id: restart; widget: screenModel.widget("RestartButton"); width: buttons.each; oneLine: true }
+            GameButton { id: leave; widget: screenModel.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
+        }
+    }
+
+    // "No pieces to steal": a notice over the board.
+    Rectangle {
+        objectName: "NoPiecesNotice"
+        visible: game.notice !== null && game.notice.shown
+        anchors.centerIn: boardArea
+        width: Math.min(boardArea.width * 0.8, noticeText.implicitWidth + 40)
+        height: noticeText.implicitHeight + 24
+        radius: Theme.radius
+        color: "#e62b2622"
+        z: 100
+        Text {
+            id: noticeText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, boardArea.width * 0.8 - 40)
+            text: game.notice ? game.notice.richText : ""
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 18
+            color: Theme.onDark
+        }
+    }
+
+    Question {
+        panelName: "DrawQuestion"
+        textName: "DrawQuestionText"
+        yesName: "DrawYesButton"
+        noName: "PlayOnButton"
+    }
+    Question {
+        panelName: "DifficultyQuestion"
+        textName: "DifficultyQuestionText"
+        yesName: "DifficultyYesButton"
+        noName: "DifficultyNoButton"
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+
+// One seat's bar: its piece, profile picture, name, and, once it is out, a cross and the reason.
+Rectangle {
+    id: bar
+    property int seat: 0
+    readonly property var panel: screenModel.widget("PlayerBar" + seat)
+    readonly property var nameLabel: screenModel.widget("PlayerName" + seat)
+    readonly property var piece: screenModel.widget("PlayerPiece" + seat)
+    readonly property var image: screenModel.widget("PlayerImage" + seat)
+    readonly property var cross: screenModel.widget("PlayerCross" + seat)
+    readonly property var reason: screenModel.widget("PlayerReason" + seat)
+    readonly property bool current: panel !== null && panel.scale > 1.001
+
+    objectName: "PlayerBar" + seat
+    visible: panel !== null && panel.shown
+    height: 52
+    radius: height / 2
+    scale: panel ? panel.scale : 1
+    color: current ? Theme.card : "#dde3e6"
+    border.color: current ? Theme.accent : "transparent"
+    border.width: 3
+    Behavior on scale { NumberAnimation { duration: 150 } }
+    Accessible.role: Accessible.StaticText
+    Accessible.name: (nameLabel ? nameLabel.text : "") + (reason && reason.text !== "" ? ", " + reason.text : "")
+
+    Picture {
+        id: pieceIcon
+        x: 8
+        width: 36
+        height: 36
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.piece !== null && bar.piece.shown
+        picture: bar.piece ? bar.piece.picture : ""
+    }
+    Item {
+        id: profile
+        anchors.left: pieceIcon.right
+        anchors.leftMargin: 8
+        width: 36
+        height: 36
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.image !== null && bar.image.shown
+        // Until online identities exist every seat shows the drawn default.
+        ProfilePicture {
+            anchors.fill: parent
+            ground: bar.seat === 0 ? "#8c7a5b" : bar.seat === 1 ? "#4d5a63" : "#9b4a3f"
+        }
+    }
+    Column {
+        anchors.left: profile.right
+        anchors.leftMargin: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        Text {
+            objectName: "PlayerName" + bar.seat
+            width: parent.width
+            text: bar.nameLabel ? bar.nameLabel.richText : ""
+            textFormat: Text.StyledText
+            elide: Text.ElideRight
+            font.pixelSize: 17
+            font.bold: bar.current
+            color: Theme.ink
+        }
+        Text {
+            objectName: "PlayerReason" + bar.seat
+            width: parent.width
+            visible: text !== "" && bar.reason !== null && bar.reason.shown
+            text: bar.reason ? bar.reason.richText : ""
+            textFormat: Text.StyledText
+            elide: Text.ElideRight
+            font.pixelSize: 13
+            color: Theme.danger
+        }
+    }
+    // The cross over a seat that is out.
+    Item {
+        objectName: "PlayerCross" + bar.seat
+        anchors.fill: parent
+        visible: bar.cross !== null && bar.cross.shown
+        Repeater {
+            model: 2
+            Rectangle {
+                width: bar.width * 0.96
+                height: 4
+                radius: 2
+                anchors.centerIn: parent
+                color: Theme.danger
+                opacity: 0.85
+                rotation: (index === 0 ? 1 : -1) * Math.atan2(bar.height * 0.8, bar.width) * 180 / Math.PI
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+
+// A question over the board (the draw offer, the difficulty level) with its two answers.
+Rectangle {
+    id: question
+    property string panelName
+    property string textName
+    property string yesName
+    property string noName
+    readonly property var panel: screenModel.widget(panelName)
+    readonly property var label: screenModel.widget(textName)
+
+    objectName: panelName
+    anchors.fill: parent
+    visible: panel !== null && panel.shown
+    color: "#a0101418"
+    z: 200
+    MouseArea { anchors.fill: parent }
+
+    Rectangle {
+        width: Math.min(parent.width - 40, 440)
+        height: column.height + 40
+        anchors.centerIn: parent
+        radius: Theme.radius * 1.5
+        color: Theme.card
+        Column {
+            id: column
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 18
+            Text {
+                objectName: question.textName
+                width: parent.width
+                text: question.label ? question.label.richText : ""
+                textFormat: Text.StyledText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 19
+                font.bold: true
+                color: Theme.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: question.label ? question.label.text : ""
+            }
+            Row {
+                spacing: 12
+                width: parent.width
+                GameButton { widget: screenModel.widget(question.yesName); width: (parent.width - 12) / 2 }
+                GameButton { widget: screenModel.widget(question.noName); width: (parent.width - 12) / 2 }
+            }
+        }
+    }
+}

@@ -1,0 +1,308 @@
+import QtQuick
+import QtQuick.Controls
+import Quarnix 1.0
+
+// Draws one menu widget and, for a panel, everything inside it, in the order the screen added
+// them. What it shows is the widget's state; what a person does goes to the widget's handler.
+Item {
+    id: view
+    property var widget: null
+    // Drawn on a light card (dark ink) rather than on the dark backdrop.
+    property bool onCard: false
+    readonly property string name: widget ? widget.name : ""
+    readonly property string kind: widget ? widget.kind : ""
+
+    visible: widget !== null && widget.shown
+    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    height: implicitHeight
+    scale: widget && kind !== "Button" ? widget.scale : 1
+    transformOrigin: Item.Top
+
+    function role() {
+        if (/^(Title|CreateGameTitle|SettingsHeadline|CreateOnlineGameHeadline|WaitroomHeadline|PHeadline|InfoHeadline|FieldSelectionHeadlineO?)$/.test(name))
+            return "title"
+        if (/Headline|DiamopndMill/.test(name)) return "headline"
+        if (/Des|Info|PAcceptText/.test(name)) return "small"
+        return "body"
+    }
+    function childOfKind(k) {
+        if (!widget) return null
+        for (var i = 0; i < widget.parts.length; ++i)
+            if (widget.parts[i].kind === k) return widget.parts[i]
+        return null
+    }
+    function languageName(n) { return n === "DE" ? "Deutsch" : n === "EN" ? "English" : "" }
+    function inkColour() { return onCard ? Theme.ink : Theme.onDark }
+
+    Loader {
+        id: loader
+        width: view.width
+        sourceComponent: view.kind === "Label" ? label
+                       : view.kind === "Button" ? (/^Field\dB$|^Field\dSelectBO?$/.test(view.name) ? boardTile : button)
+                       : view.kind === "Toggle" ? toggle
+                       : view.kind === "Dropdown" ? dropdown
+                       : view.kind === "InputField" ? input
+                       : view.kind === "Image" ? image
+                       : view.kind === "Panel" ? panel : null
+    }
+
+    Component {
+        id: label
+        Text {
+            objectName: view.name
+            text: view.widget.richText
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            color: view.role() === "small" ? (view.onCard ? Theme.inkSoft : Theme.onDarkSoft) : view.inkColour()
+            font.pixelSize: view.role() === "title" ? 28 : view.role() === "headline" ? 19 : view.role() === "small" ? 14 : 16
+            font.bold: view.role() === "title" || view.role() === "headline"
+            horizontalAlignment: view.role() === "title" ? Text.AlignHCenter : Text.AlignLeft
+            topPadding: view.role() === "headline" ? 10 : 0
+            Accessible.role: Accessible.StaticText
+            Accessible.name: view.widget.text
+        }
+    }
+
+    Component {
+        id: button
+        Item {
+            implicitHeight: b.implicitHeight
+            readonly property var pictureChild: view.childOfKind("Image")
+            GameButton {
+                id: b
+                widget: view.widget
+                width: /BackB?$/.test(view.name) && !/Start/.test(view.name) ? Math.min(parent.width, 160) : parent.width
+                flat: /BackB?$/.test(view.name) && !/Start/.test(view.name)
+                fallbackText: view.languageName(view.name)
+                picture: parent.pictureChild && view.name !== "SettingsButton" ? parent.pictureChild.picture : ""
+                pictureSize: 64
+            }
+            // The settings button's attention animation: a ring that swells and fades.
+            Rectangle {
+                id: ring
+                readonly property var anim: view.name === "SettingsButton" ? parent.pictureChild : null
+                visible: anim !== null && anim.shown
+                anchors.centerIn: b
+                width: b.width
+                height: b.height
+                radius: Theme.radius
+                color: "transparent"
+                border.color: Theme.focus
+                border.width: 3
+                SequentialAnimation on scale {
+                    running: ring.visible
+                    loops: Animation.Infinite
+                    NumberAnimation { from: 1.0; to: 1.12; duration: 450; easing.type: Easing.OutQuad }
+                    NumberAnimation { from: 1.12; to: 1.0; duration: 450; easing.type: Easing.InQuad }
+                    PauseAnimation { duration: 1200 }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: boardTile
+        Button {
+            id: tile
+            readonly property int board: Number(/^Field(\d)/.exec(view.name)[1])
+            readonly property var description: view.childOfKind("Label")
+            objectName: view.name
+            enabled: view.widget.interactable
+            focusPolicy: Qt.StrongFocus
+            text: description && description.text !== "" ? description.text : ("Board " + (board + 1))
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            // Room for three lines of description, so that tiles side by side line up.
+            implicitHeight: width * 0.62 + (description ? 3 * 19 : 0) + 24
+            onClicked: view.widget.click()
+            Keys.onReturnPressed: clicked()
+            background: Rectangle {
+                radius: Theme.radius
+                color: tile.down ? Theme.cardLine : Theme.card
+                border.width: tile.visualFocus ? 3 : 1
+                border.color: tile.visualFocus ? Theme.focus : Theme.cardLine
+            }
+            contentItem: Column {
+                spacing: 6
+                BoardPicture {
+                    width: tile.availableWidth
+                    height: tile.availableWidth * 0.62
+                    board: tile.board
+                    compact: true
+                }
+                Text {
+                    id: caption
+                    width: tile.availableWidth
+                    visible: tile.description !== null
+                    text: tile.description ? tile.description.richText : ""
+                    textFormat: Text.StyledText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: 14
+                    color: Theme.ink
+                }
+            }
+        }
+    }
+
+    Component {
+        id: toggle
+        Item {
+            implicitHeight: Math.max(sw.implicitHeight, caption.implicitHeight) + 4
+            Text {
+                id: caption
+                anchors.left: parent.left
+                anchors.right: sw.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: view.widget.caption
+                textFormat: Text.StyledText
+                wrapMode: Text.Wrap
+                color: view.inkColour()
+                font.pixelSize: 16
+            }
+            Switch {
+                id: sw
+                objectName: view.name
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                checked: view.widget.isOn
+                enabled: view.widget.interactable
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: view.widget.caption !== "" ? view.widget.caption : view.name
+                onToggled: {
+                    view.widget.setOn(checked)
+                    checked = Qt.binding(function() { return view.widget.isOn })
+                }
+                Keys.onReturnPressed: toggle()
+            }
+        }
+    }
+
+    Component {
+        id: dropdown
+        Item {
+            implicitHeight: combo.implicitHeight + (caption.text !== "" ? caption.implicitHeight + 4 : 0)
+            Text {
+                id: caption
+                text: view.widget.caption
+                textFormat: Text.StyledText
+                color: view.inkColour()
+                font.pixelSize: 16
+                visible: text !== ""
+            }
+            // The start-player list reads as a sentence: "[name] starts."
+            readonly property var suffix: view.name === "StartPlayerDropdown" ? screenModel.widget("StartPlayerText") : null
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: combo.verticalCenter
+                width: parent.width * 0.4 - 10
+                visible: parent.suffix !== null && parent.suffix.shown
+                text: parent.suffix ? parent.suffix.richText : ""
+                textFormat: Text.StyledText
+                wrapMode: Text.Wrap
+                color: view.inkColour()
+                font.pixelSize: 16
+            }
+            ComboBox {
+                id: combo
+                objectName: view.name
+                y: caption.visible ? caption.implicitHeight + 4 : 0
+                width: parent.suffix ? parent.width * 0.6 : parent.width
+                model: view.widget.options
+                currentIndex: view.widget.value
+                enabled: view.widget.interactable
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: (view.widget.caption !== "" ? view.widget.caption : view.name) + ": " + displayText
+                font.pixelSize: 16
+                onActivated: function(index) {
+                    view.widget.select(index)
+                    currentIndex = Qt.binding(function() { return view.widget.value })
+                }
+                delegate: ItemDelegate {
+                    width: combo.width
+                    highlighted: combo.highlightedIndex === index
+                    contentItem: Row {
+                        spacing: 10
+                        Picture {
+                            width: 22
+                            height: 22
+                            anchors.verticalCenter: parent.verticalCenter
+                            picture: view.widget.optionPictures[index] || ""
+                        }
+                        Text {
+                            text: modelData
+                            font.pixelSize: 16
+                            color: Theme.ink
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: input
+        TextField {
+            id: field
+            objectName: view.name
+            text: view.widget.text
+            placeholderText: view.widget.placeholder
+            maximumLength: view.widget.characterLimit > 0 ? view.widget.characterLimit : 32767
+            enabled: view.widget.interactable
+            font.pixelSize: 16
+            Accessible.role: Accessible.EditableText
+            Accessible.name: view.name
+            onTextEdited: view.widget.edit(text)
+            onEditingFinished: view.widget.endEdit(text)
+            Connections {
+                target: view.widget
+                function onChanged() { if (field.text !== view.widget.text) field.text = view.widget.text }
+            }
+        }
+    }
+
+    Component {
+        id: image
+        Picture {
+            implicitHeight: 64
+            picture: view.widget.picture
+        }
+    }
+
+    Component {
+        id: panel
+        Flow {
+            id: flow
+            spacing: 12
+            Repeater {
+                model: view.widget.parts
+                delegate: Loader {
+                    readonly property bool tile: /^Field\dB$|^Field\dSelectBO?$|^(DE|EN)$/.test(modelData.name)
+                    readonly property var parts: view.widget.parts
+                    readonly property var next: index + 1 < parts.length ? parts[index + 1] : null
+                    readonly property bool bareSwitch: modelData.kind === "Toggle" && modelData.caption === ""
+                    // A switch without a caption of its own sits beside the text before it.
+                    readonly property bool besideSwitch: next !== null && next.shown && next.kind === "Toggle"
+                                                         && next.caption === "" && modelData.kind === "Label"
+                    // Pickers are drawn over their page, not inside it; the player-count label says
+                    // what its list shows, and the start-player label is drawn beside its list.
+                    active: !/^(FieldSelectionO?|PlayercountLabel|StartPlayerText)$/.test(modelData.name)
+                    visible: active && modelData.shown
+                    readonly property bool shortcut: /^Field\dB$/.test(modelData.name)
+                    width: shortcut && flow.width > 520 ? (flow.width - 3 * flow.spacing) / 4
+                         : tile ? (flow.width - flow.spacing) / 2
+                         : bareSwitch ? 60
+                         : besideSwitch ? flow.width - 60 - flow.spacing : flow.width
+                    source: "WidgetView.qml"
+                    onLoaded: {
+                        item.widget = modelData
+                        item.onCard = Qt.binding(function() { return view.onCard })
+                        item.width = Qt.binding(function() { return width })
+                    }
+                    height: item ? item.height : 0
+                }
+            }
+        }
+    }
+}

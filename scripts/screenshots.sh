@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Renders the game window's screens offscreen into build/screenshots/<language>-<size>/, for a person
+# to look at: consent, menu, settings, the local setup of every board, a game on each board, the
+# removal prompt, the questions and an end of game, in English and German, phone and desktop size.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+QUARNIX_TARGETS=quarnix-screenshots "$root/scripts/build.sh" "$build" >/dev/null
+out="$build/screenshots"
+rm -rf "$out"
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+status=0
+for language in en de; do
+    for size in phone:405x720 desktop:1280x800; do
+        "$build/tests/app/quarnix-screenshots" --lang "$language" --size "${size#*:}" \
+            --out "$out/$language-${size%%:*}" || status=1
+    done
+done
+echo "screenshots in $out"
+exit $status

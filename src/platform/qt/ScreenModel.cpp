@@ -1,0 +1,344 @@
+#include "platform/qt/ScreenModel.h"
+
+#include <QQmlEngine>
+
+#include <exception>
+
+namespace quarnix::platform::qt {
+
+namespace {
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The controllers' only markup is <b>…</b>; everything else (a name a person typed included) is
+// shown as the characters it is.
+QString markupToRichText(const QString& text) {
+    QString html = text.toHtmlEscaped();
+    html.replace("&lt;b&gt;", "<b>").replace("&lt;/b&gt;", "</b>").replace("\n", "<br>");
+    return html;
+}
+
+QString limited(const QString& text, int limit) {
+    if (limit <= 0) return text;
+    // Counted in characters as a person sees them, not in UTF-16 units.
+    const auto codePoints = text.toUcs4();
+    if (codePoints.size() <= limit) return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), limit);
+}
+} // namespace
+
+// --- WidgetObject
+
+WidgetObject::WidgetObject(ScreenModel* model, Widget* widget)
+    : QObject(model), model_(model), widget_(widget), name_(qs(widget->name)), parent_(qs(widget->parent)) {
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+QString WidgetObject::kind() const {
+    if (!widget_) return {};
+    switch (widget_->kind) {
+    case Widget::Kind::Label:
+        return "Label";
+    case Widget::Kind::Button:
+        return "Button";
+    case Widget::Kind::Toggle:
+        return "Toggle";
+    case Widget::Kind::Dropdown:
+        return "Dropdown";
+    case Widget::Kind::InputField:
+        return "InputField";
+    case Widget::Kind::Image:
+        return "Image";
+    case Widget::Kind::Panel:
+        return "Panel";
+    }
+    return {};
+}
+
+bool WidgetObject::active() const {
+    return widget_ && widget_->active;
+}
+bool WidgetObject::interactable() const {
+    return widget_ && widget_->interactable;
+}
+qreal WidgetObject::scale() const {
+    return widget_ ? static_cast<qreal>(widget_->scale.get()) : 1.0;
+}
+
+QString WidgetObject::text() const {
+    if (auto* w = as<Label>()) return qs(w->text);
+    if (auto* w = as<Button>()) return qs(w->text);
+    if (auto* w = as<Toggle>()) return qs(w->text);
+    if (auto* w = as<InputField>()) return qs(w->text);
+    return {};
+}
+
+QString WidgetObject::richText() const {
+    return markupToRichText(text());
+}
+
+QString WidgetObject::caption() const {
+    // A button or toggle carries its caption itself or in a label inside it.
+    QString own = text();
+    if (!own.isEmpty() && !as<InputField>()) return own;
+    for (QObject* part : parts_) {
+        auto* child = static_cast<WidgetObject*>(part);
+        if (child->as<Label>() && !child->text().isEmpty()) return child->text();
+    }
+    return {};
+}
+
+QString WidgetObject::picture() const {
+    if (auto* w = as<Image>()) return qs(w->picture);
+    return {};
+}
+
+bool WidgetObject::isOn() const {
+    if (auto* w = as<Toggle>()) return w->isOn;
+    return false;
+}
+
+QStringList WidgetObject::options() const {
+    QStringList out;
+    if (auto* w = as<Dropdown>())
+        for (const auto& option : w->options.get()) out << qs(option.text);
+    return out;
+}
+
+QStringList WidgetObject::optionPictures() const {
+    QStringList out;
+    if (auto* w = as<Dropdown>())
+        for (const auto& option : w->options.get()) out << qs(option.image);
+    return out;
+}
+
+int WidgetObject::value() const {
+    if (auto* w = as<Dropdown>()) return w->value;
+    return 0;
+}
+
+QString WidgetObject::placeholder() const {
+    if (auto* w = as<InputField>()) return qs(w->placeholder);
+    return {};
+}
+
+int WidgetObject::characterLimit() const {
+    if (auto* w = as<InputField>()) return w->characterLimit;
+    return 0;
+}
+
+void WidgetObject::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    emit shownChanged();
+}
+
+bool WidgetObject::accepting() const {
+    return widget_ && shown_ && widget_->interactable;
+}
+
+bool WidgetObject::click() {
+    auto* w = as<Button>();
+    if (!w || !accepting() || !w->onClick) return false;
+    try {
+        w->onClick();
+    } catch (const std::exception& failure) {
+        model_->handlerFailed(widget_ ? widget_->name + ": " + failure.what() : failure.what());
+    }
+    return true;
+}
+
+bool WidgetObject::setOn(bool on) {
+    auto* w = as<Toggle>();
+    if (!w || !accepting()) return false;
+    try {
+        w->set(on);
+    } catch (const std::exception& failure) {
+        model_->handlerFailed(w->name + ": " + failure.what());
+    }
+    return true;
+}
+
+bool WidgetObject::select(int index) {
+    auto* w = as<Dropdown>();
+    if (!w || !accepting() || index < 0 || index >= static_cast<int>(w->options.size())) return false;
+    try {
+        w->select(index);
+    } catch (const std::exception& failure) {
+        model_->handlerFailed(w->name + ": " + failure.what());
+    }
+    return true;
+}
+
+bool WidgetObject::edit(const QString& text) {
+    auto* w = as<InputField>();
+    if (!w || !accepting()) return false;
+    const std::string value = limited(text, w->characterLimit).toStdString();
+    try {
+        w->text = value;
+        if (w->onValueChanged) w->onValueChanged(value);
+    } catch (const std::exception& failure) {
+        model_->handlerFailed(w->name + ": " + failure.what());
+    }
+    return true;
+}
+
+bool WidgetObject::endEdit(const QString& text) {
+    auto* w = as<InputField>();
+    if (!w || !accepting()) return false;
+    const std::string value = limited(text, w->characterLimit).toStdString();
+    try {
+        w->text = value;
+        if (w->onEndEdit) w->onEndEdit(value);
+    } catch (const std::exception& failure) {
+        model_->handlerFailed(w->name + ": " + failure.what());
+    }
+    return true;
+}
+
+// --- SpriteObject
+
+void SpriteObject::read(const Sprite& sprite) {
+    const QString picture = qs(sprite.picture);
+    const qreal scale = sprite.scale.get();
+    if (picture == picture_ && sprite.visible == visible_ && scale == scale_ &&
+        sprite.drawOrder == drawOrder_)
+        return;
+    picture_ = picture;
+    visible_ = sprite.visible;
+    scale_ = scale;
+    drawOrder_ = sprite.drawOrder;
+    emit changed();
+}
+
+bool SpriteObject::follow(const Sprite& sprite, TimePoint now) {
+    const Vec2 at = sprite.positionAt(now);
+    const bool moving = sprite.moving(now);
+    if (at.x != x_ || at.y != y_ || moving != moving_) {
+        x_ = at.x;
+        y_ = at.y;
+        moving_ = moving;
+        emit moved();
+    }
+    return moving;
+}
+
+// --- ScreenModel
+
+ScreenModel::ScreenModel(Clock clock, QObject* parent) : QObject(parent), clock_(std::move(clock)) {
+    for (int index = 0; index < 39; ++index) {
+        auto* sprite = new SpriteObject(index, this);
+        QQmlEngine::setObjectOwnership(sprite, QQmlEngine::CppOwnership);
+        sprites_.push_back(sprite);
+    }
+    frames_.setInterval(16);
+    frames_.setTimerType(Qt::PreciseTimer);
+    connect(&frames_, &QTimer::timeout, this, &ScreenModel::frame);
+}
+
+ScreenModel::~ScreenModel() {
+    detach();
+}
+
+void ScreenModel::attach(Screen* screen) {
+    detach();
+    screen_ = screen;
+    for (const std::string& name : screen->widgets.names()) widgetAdded(*screen->widgets.find(name));
+    screen->widgets.setListener(this);
+    screen->setSpriteListener(this);
+    updateShown();
+    for (int index = 0; index < static_cast<int>(screen->sprites.size()); ++index) spriteChanged(index);
+    name_ = qs(screen->name());
+    emit screenChanged();
+}
+
+void ScreenModel::detach() {
+    if (!screen_) return;
+    screen_->widgets.setListener(nullptr);
+    screen_->setSpriteListener(nullptr);
+    screen_ = nullptr;
+    frames_.stop();
+    name_.clear();
+    topLevel_.clear();
+    byName_.clear();
+    // QML may still hold the objects for a moment: they lose their widget now and go later.
+    for (WidgetObject* object : all_) {
+        object->forget();
+        object->deleteLater();
+    }
+    all_.clear();
+    emit screenChanged();
+}
+
+QObject* ScreenModel::widget(const QString& name) const {
+    return find(name);
+}
+
+WidgetObject* ScreenModel::find(const QString& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+void ScreenModel::backKey() {
+    if (!screen_) return;
+    try {
+        screen_->backKey();
+    } catch (const std::exception& failure) {
+        handlerFailed(std::string("Back key: ") + failure.what());
+    }
+}
+
+void ScreenModel::handlerFailed(const std::string& what) {
+    if (onHandlerFailure) onHandlerFailure(what);
+}
+
+void ScreenModel::widgetAdded(const Widget& widget) {
+    if (!screen_) return;
+    auto* object = new WidgetObject(this, const_cast<Widget*>(&widget));
+    all_.push_back(object);
+    byName_[object->name()] = object;
+    if (WidgetObject* parent = widget.parent.empty() ? nullptr : find(qs(widget.parent)))
+        parent->addChild(object);
+    else
+        topLevel_.push_back(object);
+    object->setShown(screen_->widgets.shown(widget.name));
+}
+
+void ScreenModel::widgetChanged(const Widget& widget) {
+    WidgetObject* object = find(qs(widget.name));
+    if (!object) return;
+    object->refresh();
+    // Only a change of `active` can show or hide other widgets (everything inside a panel).
+    if (object->shown() != screen_->widgets.shown(widget.name) || !object->parts().isEmpty()) updateShown();
+    if (!widget.parent.empty())
+        if (WidgetObject* parent = find(qs(widget.parent))) parent->refreshCaption();
+}
+
+void ScreenModel::updateShown() {
+    if (!screen_) return;
+    for (WidgetObject* object : all_) object->setShown(screen_->widgets.shown(object->widget()->name));
+}
+
+void ScreenModel::spriteChanged(int index) {
+    if (!screen_ || index < 0 || index >= static_cast<int>(screen_->sprites.size())) return;
+    const Sprite& sprite = screen_->sprites[static_cast<std::size_t>(index)];
+    auto* object = static_cast<SpriteObject*>(sprites_[index]);
+    object->read(sprite);
+    if (object->follow(sprite, clock_()) && !frames_.isActive()) frames_.start();
+}
+
+void ScreenModel::frame() {
+    if (!screen_) {
+        frames_.stop();
+        return;
+    }
+    const TimePoint now = clock_();
+    bool anyMoving = false;
+    for (int index = 0; index < sprites_.size(); ++index)
+        anyMoving |= static_cast<SpriteObject*>(sprites_[index])
+                         ->follow(screen_->sprites[static_cast<std::size_t>(index)], now);
+    if (!anyMoving) frames_.stop();
+}
+
+} // namespace quarnix::platform::qt

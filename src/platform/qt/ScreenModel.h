@@ -1,0 +1,195 @@
+#pragma once
+
+#include "platform/Screen.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quarnix::platform::qt {
+
+class ScreenModel;
+
+// One widget of the current screen as QML sees it: its drawn state as properties with a change
+// signal, and the person's input as calls that go straight to the controller's handler. The QML
+// decides nothing; a widget that is hidden or not interactable ignores input here as well.
+class WidgetObject final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString kind READ kind CONSTANT)
+    Q_PROPERTY(QString parentName READ parentName CONSTANT)
+    Q_PROPERTY(QList<QObject*> parts READ parts CONSTANT)
+    Q_PROPERTY(bool active READ active NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(bool interactable READ interactable NOTIFY changed)
+    Q_PROPERTY(qreal scale READ scale NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString richText READ richText NOTIFY changed)
+    Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
+    Q_PROPERTY(QString picture READ picture NOTIFY changed)
+    Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
+    Q_PROPERTY(QStringList options READ options NOTIFY changed)
+    Q_PROPERTY(QStringList optionPictures READ optionPictures NOTIFY changed)
+    Q_PROPERTY(int value READ value NOTIFY changed)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
+    Q_PROPERTY(int characterLimit READ characterLimit NOTIFY changed)
+  public:
+    WidgetObject(ScreenModel* model, Widget* widget);
+
+    QString name() const { return name_; }
+    QString kind() const;
+    QString parentName() const { return parent_; }
+    QList<QObject*> parts() const { return parts_; }
+    bool active() const;
+    bool shown() const { return shown_; }
+    bool interactable() const;
+    qreal scale() const;
+    QString text() const;
+    QString richText() const;
+    QString caption() const;
+    QString picture() const;
+    bool isOn() const;
+    QStringList options() const;
+    QStringList optionPictures() const;
+    int value() const;
+    QString placeholder() const;
+    int characterLimit() const;
+
+    // A person's input. Each returns whether the controller was reached.
+    Q_INVOKABLE bool click();
+    Q_INVOKABLE bool setOn(bool on);
+    Q_INVOKABLE bool select(int index);
+    Q_INVOKABLE bool edit(const QString& text);
+    Q_INVOKABLE bool endEdit(const QString& text);
+
+    Widget* widget() const { return widget_; }
+    void forget() { widget_ = nullptr; }
+    void addChild(WidgetObject* child) { parts_.push_back(child); }
+    void refresh() {
+        emit changed();
+        emit captionChanged();
+    }
+    void setShown(bool shown);
+    void refreshCaption() { emit captionChanged(); }
+
+  signals:
+    void changed();
+    void shownChanged();
+    void captionChanged();
+
+  private:
+    bool accepting() const;
+    template <class T> T* as() const { return widget_ ? dynamic_cast<T*>(widget_) : nullptr; }
+
+    ScreenModel* model_;
+    Widget* widget_;
+    QString name_;
+    QString parent_;
+    QList<QObject*> parts_;
+    bool shown_ = false;
+};
+
+// One piece of the game screen. x and y are where it is drawn now: during a glide they follow
+// Sprite::positionAt on a frame timer that runs only while some piece is moving.
+class SpriteObject final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int index READ index CONSTANT)
+    Q_PROPERTY(QString picture READ picture NOTIFY changed)
+    Q_PROPERTY(bool visible READ visible NOTIFY changed)
+    Q_PROPERTY(qreal scale READ scale NOTIFY changed)
+    Q_PROPERTY(int drawOrder READ drawOrder NOTIFY changed)
+    Q_PROPERTY(qreal x READ x NOTIFY moved)
+    Q_PROPERTY(qreal y READ y NOTIFY moved)
+    Q_PROPERTY(bool moving READ moving NOTIFY moved)
+  public:
+    SpriteObject(int index, QObject* parent) : QObject(parent), index_(index) {}
+
+    int index() const { return index_; }
+    QString picture() const { return picture_; }
+    bool visible() const { return visible_; }
+    qreal scale() const { return scale_; }
+    int drawOrder() const { return drawOrder_; }
+    qreal x() const { return x_; }
+    qreal y() const { return y_; }
+    bool moving() const { return moving_; }
+
+    void read(const Sprite& sprite);
+    // Returns whether the sprite is still gliding at `now`.
+    bool follow(const Sprite& sprite, TimePoint now);
+
+  signals:
+    void changed();
+    void moved();
+
+  private:
+    int index_;
+    QString picture_;
+    bool visible_ = false;
+    qreal scale_ = 1;
+    int drawOrder_ = 0;
+    qreal x_ = 0;
+    qreal y_ = 0;
+    bool moving_ = false;
+};
+
+// The current screen for QML: its name, its widgets by name and its pieces. The platform attaches
+// each new screen and detaches it before the screen is destroyed, so no QML object ever reaches a
+// controller that is gone.
+class ScreenModel final : public QObject, WidgetListener, SpriteListener {
+    Q_OBJECT
+    Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
+    Q_PROPERTY(QList<QObject*> topLevel READ topLevel NOTIFY screenChanged)
+    Q_PROPERTY(QList<QObject*> sprites READ sprites NOTIFY screenChanged)
+  public:
+    using Clock = std::function<TimePoint()>;
+
+    explicit ScreenModel(Clock clock, QObject* parent = nullptr);
+    ~ScreenModel() override;
+
+    QString screenName() const { return name_; }
+    QList<QObject*> topLevel() const { return topLevel_; }
+    QList<QObject*> sprites() const { return sprites_; }
+
+    // The widget of that name, or null (QML bindings then show nothing).
+    Q_INVOKABLE QObject* widget(const QString& name) const;
+    Q_INVOKABLE void backKey();
+
+    void attach(Screen* screen);
+    void detach();
+    Screen* screen() const { return screen_; }
+    WidgetObject* find(const QString& name) const;
+    // Whether the frame timer is running (only while some piece glides).
+    bool animating() const { return frames_.isActive(); }
+    // Logs a failure of a handler; set by the application to its error log.
+    std::function<void(const std::string&)> onHandlerFailure;
+    void handlerFailed(const std::string& what);
+
+  signals:
+    void screenChanged();
+
+  private:
+    void widgetAdded(const Widget& widget) override;
+    void widgetChanged(const Widget& widget) override;
+    void spriteChanged(int index) override;
+    void frame();
+    void updateShown();
+
+    Clock clock_;
+    Screen* screen_ = nullptr;
+    QString name_;
+    std::map<QString, WidgetObject*> byName_;
+    QList<WidgetObject*> all_;
+    QList<QObject*> topLevel_;
+    QList<QObject*> sprites_;
+    QTimer frames_;
+};
+
+} // namespace quarnix::platform::qt

@@ -1,0 +1,138 @@
+#pragma once
+
+// Drives the real game window as a person would: clicks at the centre of what is drawn, keys to
+// the window, and waits on the event loop. Shared by the window tests and the screenshot tool.
+#include "Application.h"
+#include "game/BoardControl.h"
+#include "game/Main.h"
+#include "rules/Random.h"
+#include "storage/SessionData.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace quarnix::testing {
+
+class WindowDriver {
+  public:
+    // A first start: settings at their start values and an empty data folder.
+    explicit WindowDriver(const QString& language, QSize size = {405, 720}, std::uint64_t seed = 1) {
+        SessionData::resetToDefaults();
+        RandomSeeds::reset(seed);
+        app::Application::Options options;
+        options.dataFolder = dir.path();
+        options.systemLanguage = language;
+        options.size = size;
+        options.sound = false;
+        app = std::make_unique<app::Application>(options);
+        started = app->start() && waitFor([&] { return screenName() == "Menu"; });
+    }
+
+    bool started = false;
+    QTemporaryDir dir;
+    std::unique_ptr<app::Application> app;
+
+    QQuickWindow* window() const { return app->window(); }
+    QString screenName() const { return app->model().screenName(); }
+    platform::Screen* screen() const { return app->platform().currentScreen(); }
+    Main* game() const { return dynamic_cast<Main*>(screen()); }
+    platform::qt::WidgetObject* widget(const QString& name) const { return app->model().find(name); }
+
+    // Runs the event loop until `done` holds, at most `ms`.
+    bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > ms) return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+    void settle(int ms = 60) { QTest::qWait(ms); }
+
+    // The visible item of that object name (a widget's name, or a drawn part such as "Point3").
+    QQuickItem* item(const QString& objectName) const { return find(window()->contentItem(), objectName); }
+
+    static bool reallyVisible(QQuickItem* it) {
+        for (QQuickItem* i = it; i; i = i->parentItem())
+            if (!i->isVisible() || i->opacity() <= 0) return false;
+        return true;
+    }
+
+    QPointF centre(QQuickItem* it) const {
+        return it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
+    }
+
+    // Clicks the middle of the item; false when there is no such visible item.
+    bool click(const QString& objectName) {
+        if (!waitFor([&] { return item(objectName) != nullptr; }, 2000)) return false;
+        QQuickItem* it = item(objectName);
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre(it).toPoint());
+        settle();
+        return true;
+    }
+
+    // Opens a list and clicks the item with that text.
+    bool choose(const QString& list, const QString& option) {
+        if (!click(list)) return false;
+        QQuickItem* entry = nullptr;
+        waitFor([&] { return (entry = findText(window()->contentItem(), option, true)) != nullptr; }, 2000);
+        if (!entry) return false;
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre(entry).toPoint());
+        settle(300); // the list closes with a short animation
+        return true;
+    }
+
+    void key(Qt::Key k) {
+        QTest::keyClick(window(), k);
+        settle(20);
+    }
+    QString focusedName() const {
+        QQuickItem* f = window()->activeFocusItem();
+        return f ? f->objectName() : QString();
+    }
+    // Presses Tab until the named item has the keyboard focus.
+    bool tabTo(const QString& objectName, int most = 80) {
+        for (int k = 0; k < most; ++k) {
+            if (focusedName() == objectName) return true;
+            key(Qt::Key_Tab);
+        }
+        return focusedName() == objectName;
+    }
+
+    QImage grab() { return window()->grabWindow(); }
+
+  private:
+    static QQuickItem* find(QQuickItem* root, const QString& name) {
+        if (!root) return nullptr;
+        if (root->objectName() == name && reallyVisible(root)) return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+    // A visible text item showing exactly `text`; in a list popup when `inPopup`.
+    static QQuickItem* findText(QQuickItem* root, const QString& text, bool inPopup) {
+        if (!root) return nullptr;
+        const QVariant shown = root->property("text");
+        if (shown.isValid() && shown.toString() == text && reallyVisible(root) &&
+            (!inPopup || root->inherits("QQuickText")) && !root->objectName().startsWith("Player")) {
+            // The list's own display text is not an entry: entries sit in a delegate.
+            for (QQuickItem* up = root->parentItem(); up; up = up->parentItem())
+                if (up->inherits("QQuickItemDelegate")) return up;
+        }
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findText(child, text, inPopup)) return found;
+        return nullptr;
+    }
+};
+
+} // namespace quarnix::testing
