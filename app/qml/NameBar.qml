@@ -74,21 +74,24 @@ Rectangle {
             color: Theme.danger
         }
     }
-    // The cross over a seat that is out.
+    // The cross over the pictures of a seat that is out; the name and the reason stay readable.
     Item {
+        id: crossArea
         objectName: "PlayerCross" + bar.seat
-        anchors.fill: parent
+        x: 2
+        width: profile.x + profile.width + 4
+        height: parent.height
         visible: bar.cross !== null && bar.cross.shown
         Repeater {
             model: 2
             Rectangle {
-                width: bar.width * 0.96
+                width: Math.sqrt(crossArea.width * crossArea.width + crossArea.height * crossArea.height) * 0.9
                 height: 4
                 radius: 2
                 anchors.centerIn: parent
                 color: Theme.danger
-                opacity: 0.85
-                rotation: (index === 0 ? 1 : -1) * Math.atan2(bar.height * 0.8, bar.width) * 180 / Math.PI
+                opacity: 0.9
+                rotation: (index === 0 ? 1 : -1) * Math.atan2(crossArea.height, crossArea.width) * 180 / Math.PI
             }
         }
     }
