@@ -15,10 +15,15 @@ namespace quarnix::rating {
 
 namespace {
 
+// The ends of a game, per ply of look-ahead still left when they are reached, so that the nearer
+// win counts for more: a side left without a move, and a side brought down to two pieces.
 constexpr int BlockedValue = 18000;
 constexpr int TwoPiecesLeftValue = 20000;
+// Taken off a candidate that brings back one of the last four positions without closing a mill.
 constexpr int RepetitionPenalty = 270;
+// How far below the best value a candidate that goes on with the plan may fall and still be chosen.
 constexpr int PlanTolerance = 50;
+// Among the equally good candidates, those this far below the best static rating are dropped.
 constexpr int StaticRatingSpread = 80;
 // Below this distance from the root a removal inside the search looks ahead itself.
 constexpr int RemovalLookAheadPlies = 5;
@@ -57,7 +62,7 @@ constexpr int MobilityMargin = 5;      // this many moves more (or fewer) counts
 constexpr int Mobility = 10;           // being that much freer (or, negated, that much more hemmed in)
 constexpr int PieceInMiddleGame = 220; // per piece more, moving with more than ManyPieces
 constexpr int Piece = 250;             // per piece more, otherwise
-constexpr int OwnShuttle = 350;        // the AI has a piece that closes a mill at every move
+constexpr int OwnShuttle = 350;        // the AI has a piece in a closed mill that closes another by moving
 constexpr int OtherShuttle = 700;      // the other side has one
 constexpr int LeadOfTwo = 220;         // two pieces ahead (and, negated, behind)
 constexpr int LeadOfThree = 720;       // three ahead (behind)

@@ -22,8 +22,8 @@ using CandidateList = FixedList<int, MaxSearchedCandidates>;
 
 // One move choice (or one removal choice) as a value: it starts from a copy of the opponent's rater,
 // with its level's preset and its context of the game taken on the main thread, and from a copy of
-// the opponent's generator, and it reads nothing else. Workers searching its top-level candidates share it;
-// each writes only its own result slots. The generator is used by the choosing thread only.
+// the opponent's generator, and it reads nothing else. The workers searching its top-level candidates
+// share it; each writes only its own result slots. Only the choosing thread draws from the generator.
 class Search : public Rater {
   public:
     Search(const Rater& rater, const Random& generator, std::stop_token stop = {});
