@@ -88,7 +88,8 @@ class SelfPlay {
         ai.captureContext();
         ai.context.rememberRounds(rounds_);
         const auto started = std::chrono::steady_clock::now();
-        auto choice = ai.GetNextMove(grid_, ai.gameData, ai.simulateDepth, ai.topLevelSearchWidth);
+        auto choice =
+            ai.GetNextMove(grid_, ai.gameData, ai.preset.simulateDepth, ai.preset.topLevelSearchWidth);
         const auto took = std::chrono::steady_clock::now() - started;
         if (thinkMs) thinkMs->push_back(std::chrono::duration<double, std::milli>(took).count());
         if (!choice.move) return finish();
@@ -169,7 +170,7 @@ Position positionOf(int board, bool moving, int plies) {
         int played = 0;
         auto enoughChoice = [&] {
             FieldRatingAI& ai = game.toMove();
-            return ai.GetFieldData(game.grid(), ai.gameData, true).MyMoveOptions.count() >= 4;
+            return ai.GetFieldData(game.grid(), ai.gameData, true).MyMoveOptions.size() >= 4;
         };
         bool going = true;
         while (going && ((moving && game.placing()) || played < plies || !enoughChoice())) {
@@ -201,7 +202,7 @@ void GetFieldData(benchmark::State& state) {
     const long before = allocations.load();
     for (auto _ : state) {
         auto data = ai.GetFieldData(position.grid, position.side, true);
-        benchmark::DoNotOptimize(data.MyMoveOptions.count());
+        benchmark::DoNotOptimize(data.MyMoveOptions.size());
     }
     state.counters["allocs_per_analysis"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
@@ -218,7 +219,8 @@ void MoveChoice(benchmark::State& state) {
     FieldRatingAI& ai = opponentFor(board, level, position);
     const long before = allocations.load();
     for (auto _ : state) {
-        auto choice = ai.GetNextMove(position.grid, position.side, ai.simulateDepth, ai.topLevelSearchWidth);
+        auto choice = ai.GetNextMove(position.grid, position.side, ai.preset.simulateDepth,
+                                     ai.preset.topLevelSearchWidth);
         benchmark::DoNotOptimize(choice.move);
     }
     state.counters["allocs_per_move"] =

@@ -1,12 +1,12 @@
-#include "opponents/rating/FieldRatingAI.h"
+#include "opponents/rating/Rater.h"
+
+#include "opponents/rating/StealHelper.h"
 
 // The analysis of one position: lists of pieces and empty points, the lines that matter to each
 // side, the removable pieces, the point ratings and, on request, the rated candidate moves. It runs
 // once per visited position of the look-ahead, so it works in fixed-size records only.
 
-namespace quarnix {
-
-using rating::Mill;
+namespace quarnix::rating {
 
 namespace {
 int ownerAt(const FieldGrid& Field, int point) {
@@ -14,8 +14,15 @@ int ownerAt(const FieldGrid& Field, int point) {
 }
 } // namespace
 
-FieldRatingAI::FieldData FieldRatingAI::GetFieldData(const FieldGrid& Field, const GameData& moveInfo,
-                                                     bool withMoveOptions) const {
+void Rater::useTablesOf(int board) {
+    const BoardCombos combos = combosForBoard(board);
+    Center = combos.Center;
+    DangerComboPos = combos.DangerComboPos;
+    dangerComboMasks = combos.comboMasks;
+}
+
+Rater::FieldData Rater::GetFieldData(const FieldGrid& Field, const GameData& moveInfo,
+                                     bool withMoveOptions) const {
     FieldData fieldData(context.FieldSize);
     if (moveInfo.PiecesToPlace != 0) SetCenterPoints(Field, moveInfo, fieldData);
 
@@ -52,15 +59,14 @@ FieldRatingAI::FieldData FieldRatingAI::GetFieldData(const FieldGrid& Field, con
     return fieldData;
 }
 
-FieldRatingAI::PointList FieldRatingAI::GetPlayerFields(const FieldGrid& Field, int Player) const {
+Rater::PointList Rater::GetPlayerFields(const FieldGrid& Field, int Player) const {
     PointList points;
     for (int point = 0; point < context.FieldSize; ++point)
         if (ownerAt(Field, point) == Player) points.push_back(point);
     return points;
 }
 
-FieldRatingAI::PointList FieldRatingAI::GetMovePositions(const FieldGrid& Field,
-                                                         const PointList& playerFields) const {
+Rater::PointList Rater::GetMovePositions(const FieldGrid& Field, const PointList& playerFields) const {
     PointList reachable;
     std::array<bool, MaxFieldSize> listed{};
     for (int point : playerFields)
@@ -72,9 +78,8 @@ FieldRatingAI::PointList FieldRatingAI::GetMovePositions(const FieldGrid& Field,
     return reachable;
 }
 
-FieldRatingAI::MoveOptionList FieldRatingAI::GetMoveOptions(const FieldGrid& Field,
-                                                            const PointList& playerFields,
-                                                            const FieldData& fieldData) const {
+Rater::MoveOptionList Rater::GetMoveOptions(const FieldGrid& Field, const PointList& playerFields,
+                                            const FieldData& fieldData) const {
     MoveOptionList options;
     for (int from : playerFields)
         for (int to : context.neighbours(from))
@@ -83,8 +88,7 @@ FieldRatingAI::MoveOptionList FieldRatingAI::GetMoveOptions(const FieldGrid& Fie
     return options;
 }
 
-void FieldRatingAI::GetMyMills(const FieldGrid& Field, const GameData& moveInfos,
-                               FieldData& fieldData) const {
+void Rater::GetMyMills(const FieldGrid& Field, const GameData& moveInfos, FieldData& fieldData) const {
     const int me = moveInfos.MyPlayerNumber;
     const bool placing = moveInfos.PiecesToPlace != 0;
     for (int number = 0; number < static_cast<int>(context.NormalMills.size()); ++number) {
@@ -100,8 +104,8 @@ void FieldRatingAI::GetMyMills(const FieldGrid& Field, const GameData& moveInfos
             else
                 ++others;
         }
-        const int mine = line.FieldsThisPlayerStones.count();
-        const int empty = line.NeedStonesFields.count();
+        const int mine = line.FieldsThisPlayerStones.size();
+        const int empty = line.NeedStonesFields.size();
 
         if (empty == 3) {
             if (placing) rateEmptyLine(row, fieldData);
@@ -141,8 +145,7 @@ void FieldRatingAI::GetMyMills(const FieldGrid& Field, const GameData& moveInfos
     }
 }
 
-void FieldRatingAI::GetOpponentMills(const FieldGrid& Field, const GameData& moveInfos,
-                                     FieldData& fieldData) const {
+void Rater::GetOpponentMills(const FieldGrid& Field, const GameData& moveInfos, FieldData& fieldData) const {
     const int me = moveInfos.MyPlayerNumber;
     const int opponent = moveInfos.OpponentPlayerNumber;
     const bool opponentPlaces = moveInfos.OpponentPicesToPlace() != 0;
@@ -163,8 +166,8 @@ void FieldRatingAI::GetOpponentMills(const FieldGrid& Field, const GameData& mov
                 blocker = point;
             }
         }
-        const int theirs = line.FieldsThisPlayerStones.count();
-        const int empty = line.NeedStonesFields.count();
+        const int theirs = line.FieldsThisPlayerStones.size();
+        const int empty = line.NeedStonesFields.size();
         if (empty == 3) continue;
 
         if (theirs == 3) {
@@ -212,13 +215,13 @@ void FieldRatingAI::GetOpponentMills(const FieldGrid& Field, const GameData& mov
     if (!opponentPlaces) rateOnlyWayOutOfMills(fieldData);
 }
 
-int FieldRatingAI::getClosedMillsCount(const MillMap& mills) {
+int Rater::getClosedMillsCount(const MillMap& mills) {
     int closed = 0;
     mills.forEach([&](const Mill& line) { closed += line.closed() ? 1 : 0; });
     return closed;
 }
 
-int FieldRatingAI::getClosedMillsCount(const FieldGrid& Field, int PlayerNumber) const {
+int Rater::getClosedMillsCount(const FieldGrid& Field, int PlayerNumber) const {
     int closed = 0;
     for (const MillRow& row : context.NormalMills)
         if (Field[row[0]][0] == PlayerNumber && Field[row[1]][0] == PlayerNumber &&
@@ -227,7 +230,7 @@ int FieldRatingAI::getClosedMillsCount(const FieldGrid& Field, int PlayerNumber)
     return closed;
 }
 
-int FieldRatingAI::OpponentMillOpenCount(const FieldData& fieldData, const GameData& moveInfo) const {
+int Rater::OpponentMillOpenCount(const FieldData& fieldData, const GameData& moveInfo) const {
     const bool jumps = canOpponentJump(fieldData, moveInfo);
     int open = 0;
     fieldData.OpponentMills.forEach(
@@ -235,15 +238,14 @@ int FieldRatingAI::OpponentMillOpenCount(const FieldData& fieldData, const GameD
     return open;
 }
 
-int FieldRatingAI::MyMillOpenCount(const FieldData& fieldData, const GameData& moveInfo) const {
+int Rater::MyMillOpenCount(const FieldData& fieldData, const GameData& moveInfo) const {
     const bool jumps = canIJump(fieldData, moveInfo);
     int open = 0;
     fieldData.myMills.forEach([&](const Mill& line) { open += line.open() && (jumps || line.hasCloser()); });
     return open;
 }
 
-int FieldRatingAI::getQuandaryCount(const FieldData& fieldData, const MillMap& mills,
-                                    const PointList& PlayerFields) {
+int Rater::getQuandaryCount(const FieldData& fieldData, const MillMap& mills, const PointList& PlayerFields) {
     int shuttles = 0;
     for (int stone : PlayerFields) {
         bool inClosed = false;
@@ -261,13 +263,28 @@ int FieldRatingAI::getQuandaryCount(const FieldData& fieldData, const MillMap& m
     return shuttles;
 }
 
-bool FieldRatingAI::canIJump(const FieldData& fieldData, const GameData& moveInfo) const {
+bool Rater::canIJump(const FieldData& fieldData, const GameData& moveInfo) const {
     return moveInfo.PiecesToPlace == 0 && context.Jump && fieldData.MyStonePositions.size() == 3;
 }
 
-bool FieldRatingAI::canOpponentJump(const FieldData& fieldData, const GameData& moveInfo) const {
+bool Rater::canOpponentJump(const FieldData& fieldData, const GameData& moveInfo) const {
     return moveInfo.OpponentPicesToPlace() == 0 && context.Jump &&
            fieldData.OpponentStonePositions.size() == 3;
 }
 
-} // namespace quarnix
+bool Rater::hasStepMove(const FieldGrid& Field, const PointList& pieces) const {
+    for (int from : pieces)
+        for (int to : context.neighbours(from))
+            if (to != -1 && Field[to][0] == -1) return true;
+    return false;
+}
+
+int Rater::countStepMoves(const FieldGrid& Field, const PointList& pieces) const {
+    int moves = 0;
+    for (int from : pieces)
+        for (int to : context.neighbours(from))
+            if (to != -1 && Field[to][0] == -1) ++moves;
+    return moves;
+}
+
+} // namespace quarnix::rating

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "opponents/rating/FixedList.h"
 #include "opponents/rating/Mill.h"
 #include "opponents/rating/MoveOption.h"
 #include "opponents/rating/OptionDicttionary.h"
+#include "rules/FixedList.h"
 
 namespace quarnix::rating {
 

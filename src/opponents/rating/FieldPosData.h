@@ -1,7 +1,7 @@
 #pragma once
 
-#include "opponents/rating/FixedList.h"
 #include "rules/Board.h"
+#include "rules/FixedList.h"
 
 namespace quarnix::rating {
 

@@ -4,33 +4,23 @@
 #include "platform/Platform.h"
 #include "storage/SessionData.h"
 
-#include <array>
 #include <exception>
+#include <stop_token>
 #include <string>
 
 namespace quarnix {
 
-namespace {
-
-struct SearchPreset {
-    int simulateDepth;
-    int first3SearchWidth;
-    int first5SearchWidth;
-    int first7SearchWidth;
-    int endSearchWidth;
-    int topLevelSearchWidth;
-};
-
-// Level 4 (preset 1) and level 5 (preset 2).
-constexpr std::array<SearchPreset, 2> searchPresets{{{9, 3, 1, 1, 1, 4}, {14, 4, 3, 2, 1, 4}}};
-
-} // namespace
-
-// One move choice in flight: what it started from, and what it found.
+// One move choice in flight: what it started from, and what it found. The worker running it touches
+// nothing else of mine but the pool, which outlives it.
 struct FieldRatingAI::Job {
-    FieldGrid Field{};
-    GameData moveInfo;
-    unsigned ticket = 0;
+    Job(const rating::Search& snapshot, const FieldGrid& grid, const GameData& side, unsigned number)
+        : search(snapshot, snapshot.RND, stop.get_token()), Field(grid), moveInfo(side), ticket(number) {}
+
+    std::stop_source stop;
+    rating::Search search;
+    const FieldGrid Field;
+    const GameData moveInfo;
+    const unsigned ticket;
     rating::MoveChoice choice;
     std::string failure;
 };
@@ -38,9 +28,9 @@ struct FieldRatingAI::Job {
 FieldRatingAI::FieldRatingAI() = default;
 
 FieldRatingAI::~FieldRatingAI() {
-    // The game screen goes with us: stop the search and wait for its threads, so that nothing runs
-    // on after the board it was given. A result already posted finds alive_ gone and is dropped.
-    cancelled_ = true;
+    // The game screen goes with us: stop the search and wait for it, so that no worker runs on into
+    // a pool that is gone. A result already posted finds alive_ gone and is dropped.
+    if (job_) job_->stop.request_stop();
     finishTask();
 }
 
@@ -51,17 +41,8 @@ void FieldRatingAI::setMyPlayerNumber_(int seat) {
 
 void FieldRatingAI::Setup(int searchDepth) {
     finishTask();
-    const SearchPreset& preset = searchPresets[searchDepth >= 2 ? 1 : 0];
-    simulateDepth = preset.simulateDepth;
-    first3SearchWidth = preset.first3SearchWidth;
-    first5SearchWidth = preset.first5SearchWidth;
-    first7SearchWidth = preset.first7SearchWidth;
-    endSearchWidth = preset.endSearchWidth;
-    topLevelSearchWidth = preset.topLevelSearchWidth;
-    const rating::BoardCombos combos = rating::combosForBoard(SessionData::Field);
-    Center = combos.Center;
-    DangerComboPos = combos.DangerComboPos;
-    dangerComboMasks = combos.comboMasks;
+    preset = rating::SearchPreset::forDifficulty(searchDepth);
+    useTablesOf(SessionData::Field);
 }
 
 void FieldRatingAI::captureContext() {
@@ -78,31 +59,53 @@ void FieldRatingAI::captureContext() {
     context.rememberPlan(FieldUsedAsSecondStoneinBestSim);
 }
 
+rating::Search FieldRatingAI::searchSnapshot() const {
+    return rating::Search(*this, RND);
+}
+
+rating::WorkerPool& FieldRatingAI::pool() {
+    if (!pool_) pool_ = std::make_unique<rating::WorkerPool>(rating::MaxSearchedCandidates);
+    return *pool_;
+}
+
 void FieldRatingAI::finishTask() {
-    if (task_.joinable()) task_.join();
+    if (!job_) return;
+    pool_->waitIdle();
+    // Every choice draws from the one generator, in turn, whether or not its move was played.
+    RND = job_->search.RND;
+    job_.reset();
+}
+
+rating::MoveChoice FieldRatingAI::GetNextMove(const FieldGrid& Field, const GameData& moveInfos, int depth,
+                                              int maxMovesToCheck) {
+    finishTask();
+    rating::Search search = searchSnapshot();
+    rating::MoveChoice choice = search.GetNextMove(Field, moveInfos, depth, maxMovesToCheck, &pool());
+    RND = search.RND;
+    return choice;
 }
 
 void FieldRatingAI::YourTurn() {
     if (!main) return;
     finishTask();
     captureContext();
-    cancelled_ = false;
-    auto job = std::make_shared<Job>();
-    job->Field = arrayCopy(main->Field);
-    job->moveInfo = gameData;
-    job->ticket = ++generation_;
+    rating::WorkerPool& workers = pool();
+    auto job = std::make_shared<Job>(searchSnapshot(), main->Field, gameData, ++generation_);
 
     platform::Scheduler& scheduler = platform::engine().scheduler();
     scheduler.backgroundStarted();
     try {
-        task_ = std::thread([this, job, &scheduler, alive = std::weak_ptr<int>(alive_)] {
+        workers.post([job, &workers, &scheduler, this, alive = std::weak_ptr<int>(alive_)] {
             try {
-                job->choice = GetNextMove(job->Field, job->moveInfo, simulateDepth, topLevelSearchWidth);
+                job->choice =
+                    job->search.GetNextMove(job->Field, job->moveInfo, job->search.preset.simulateDepth,
+                                            job->search.preset.topLevelSearchWidth, &workers);
             } catch (const std::exception& failure) {
                 job->failure = failure.what();
             } catch (...) {
                 job->failure = "unknown failure";
             }
+            // Only the main thread looks at `this`, and only while alive_ says I am still there.
             scheduler.postToMain([this, job, alive] {
                 if (!alive.expired()) playChoice(*job);
             });
@@ -112,6 +115,7 @@ void FieldRatingAI::YourTurn() {
         scheduler.backgroundFinished();
         throw;
     }
+    job_ = std::move(job);
 }
 
 void FieldRatingAI::playChoice(Job& job) {
@@ -137,6 +141,13 @@ void FieldRatingAI::playChoice(Job& job) {
     }
 }
 
+FieldRatingAI::PointList FieldRatingAI::getStealPositions(FieldGrid& Field, const GameData& roundData,
+                                                          int PiecesCount, FieldData& oldFieldData,
+                                                          bool allowSim) {
+    rating::Search search = searchSnapshot();
+    return search.getStealPositions(Field, roundData, PiecesCount, oldFieldData, allowSim);
+}
+
 void FieldRatingAI::Steal(int PiecesCount) {
     if (!main) return;
     finishTask();
@@ -149,8 +160,16 @@ void FieldRatingAI::Steal(int PiecesCount) {
         haveLastFieldData = true;
     }
     const PointList positions = getStealPositions(copy, gameData, PiecesCount, lastFieldData, true);
-    for (std::size_t i = 0; i < positions.size(); ++i)
+    for (int i = 0; i < positions.size(); ++i)
         main->StealStone(main->Field[positions[i]][1], i + 1 == positions.size(), true);
+}
+
+void FieldRatingAI::keepChoice(const rating::MoveChoice& choice) {
+    if (choice.analysed) {
+        lastFieldData = choice.root;
+        haveLastFieldData = true;
+    }
+    if (choice.planEntry) FieldUsedAsSecondStoneinBestSim.push_back(*choice.planEntry);
 }
 
 } // namespace quarnix

@@ -1,12 +1,11 @@
-#include "opponents/rating/FieldRatingAI.h"
+#include "opponents/rating/Rater.h"
+
+#include "opponents/rating/HighestFirst.h"
 
 // Ratings of whole moves in the moving and jumping phase, built on the point ratings: what a move
 // closes, opens, prepares or blocks.
 
-namespace quarnix {
-
-using rating::Mill;
-using namespace rating; // the point table's names read as the rules name them
+namespace quarnix::rating {
 
 namespace {
 
@@ -174,8 +173,7 @@ void rateLastMoves(const RatingContext& context, const FieldGrid& Field, const F
 
 } // namespace
 
-void FieldRatingAI::RateMyMoves(const FieldGrid& Field, const GameData& moveInfo,
-                                FieldData& fieldData) const {
+void Rater::RateMyMoves(const FieldGrid& Field, const GameData& moveInfo, FieldData& fieldData) const {
     MoveFacts facts;
     facts.me = moveInfo.MyPlayerNumber;
     facts.opponent = moveInfo.OpponentPlayerNumber;
@@ -187,11 +185,11 @@ void FieldRatingAI::RateMyMoves(const FieldGrid& Field, const GameData& moveInfo
             if (line.open() && (line.hasCloser() || facts.opponentJumps))
                 facts.opponentGap = line.NeedStonesFields[0];
         });
-    findTrappedPieces(context, Field, fieldData, simulateDepth, facts);
+    findTrappedPieces(context, Field, fieldData, preset.simulateDepth, facts);
     facts.closeAllowed = AllowedToCloseAMill(Field, moveInfo, fieldData);
     facts.multiSteal = multiStealAllow();
-    facts.myStones = fieldData.MyStonePositions.count();
-    facts.opponentStones = fieldData.OpponentStonePositions.count();
+    facts.myStones = fieldData.MyStonePositions.size();
+    facts.opponentStones = fieldData.OpponentStonePositions.size();
     const bool canSteal = !fieldData.OpponentStonesToSteal.empty();
 
     // Set by a preparing move and read by the opening and closing rules of the moves rated after it:
@@ -264,8 +262,8 @@ void FieldRatingAI::RateMyMoves(const FieldGrid& Field, const GameData& moveInfo
     }
 }
 
-FieldRatingAI::MoveOptionList FieldRatingAI::GetJumpMoves(const FieldGrid& Field, const GameData& moveInfo,
-                                                          const FieldData& fieldData) const {
+Rater::MoveOptionList Rater::GetJumpMoves(const FieldGrid& Field, const GameData& moveInfo,
+                                          const FieldData& fieldData) const {
     const bool closeAllowed = AllowedToCloseAMill(Field, moveInfo, fieldData);
     int closerFrom = -1;
     int closerTo = -1;
@@ -308,12 +306,12 @@ FieldRatingAI::MoveOptionList FieldRatingAI::GetJumpMoves(const FieldGrid& Field
     }
     sortHighestFirst(jumps, [](const MoveOption& o) { return o.points; });
     MoveOptionList best;
-    for (std::size_t i = 0; i < jumps.size() && i < 8; ++i) best.push_back(jumps[i]);
+    for (int i = 0; i < jumps.size() && i < 8; ++i) best.push_back(jumps[i]);
     return best;
 }
 
-bool FieldRatingAI::AllowedToCloseAMill(const FieldGrid& Field, const GameData& moveInfo,
-                                        const FieldData& fieldData) const {
+bool Rater::AllowedToCloseAMill(const FieldGrid& Field, const GameData& moveInfo,
+                                const FieldData& fieldData) const {
     if (moveInfo.PiecesToPlace != 0) return true;
     if (fieldData.OpponentStonePositions.size() != 4) return true;
     if (fieldData.MyStonePositions.size() != 3 || !context.Jump) return true;
@@ -334,4 +332,4 @@ bool FieldRatingAI::AllowedToCloseAMill(const FieldGrid& Field, const GameData& 
     return opponentOpen != 2;
 }
 
-} // namespace quarnix
+} // namespace quarnix::rating

@@ -1,14 +1,11 @@
-#include "opponents/rating/FieldRatingAI.h"
+#include "opponents/rating/Rater.h"
 
 #include <cstdint>
 
 // How good each point is: the awards made while the lines are classified, the neighbourhood award,
 // the danger combos and the centre. Every award is one table weight scaled in single precision.
 
-namespace quarnix {
-
-using rating::Mill;
-using namespace rating; // the point table's names read as the rules name them
+namespace quarnix::rating {
 
 namespace {
 
@@ -26,12 +23,12 @@ int otherEmptyPoint(const Mill& line, int point) {
 
 // --- while my lines are classified
 
-void FieldRatingAI::rateEmptyLine(const MillRow& row, FieldData& fieldData) const {
+void Rater::rateEmptyLine(const MillRow& row, FieldData& fieldData) const {
     for (int point : row) fieldData.field.AddPoints(point, FieldInEmptyRow, 1.0f);
 }
 
-void FieldRatingAI::rateLineWithOnePiece(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
-                                         FieldData& fieldData) const {
+void Rater::rateLineWithOnePiece(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
+                                 FieldData& fieldData) const {
     const int me = moveInfo.MyPlayerNumber;
     const int piece = line.FieldsThisPlayerStones[0];
     const bool jumps = canIJump(fieldData, moveInfo);
@@ -58,8 +55,8 @@ void FieldRatingAI::rateLineWithOnePiece(const FieldGrid& Field, const GameData&
     }
 }
 
-void FieldRatingAI::rateLineWithTwoPieces(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
-                                          FieldData& fieldData) const {
+void Rater::rateLineWithTwoPieces(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
+                                  FieldData& fieldData) const {
     const int gap = line.NeedStonesFields[0];
     const bool opponentNear = nextTo(context, Field, gap, moveInfo.OpponentPlayerNumber);
     for (int neighbour : context.neighbours(gap)) {
@@ -75,7 +72,7 @@ void FieldRatingAI::rateLineWithTwoPieces(const FieldGrid& Field, const GameData
     if (moveInfo.PiecesToPlace != 0) fieldData.field.AddPoints(gap, closeMill, 1.0f);
 }
 
-void FieldRatingAI::rateClosedLine(const GameData&, const Mill& line, FieldData& fieldData) const {
+void Rater::rateClosedLine(const GameData&, const Mill& line, FieldData& fieldData) const {
     // Filling the only square next to my mill would lock it for good.
     if (line.ToOpenFields.size() == 1)
         fieldData.field.AddPoints(line.ToOpenFields[0], blockMyMillToOpen, 1.0f);
@@ -83,9 +80,9 @@ void FieldRatingAI::rateClosedLine(const GameData&, const Mill& line, FieldData&
 
 // --- while the opponent's lines are classified
 
-void FieldRatingAI::rateClosedOpponentLine(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
-                                           FieldData& fieldData) const {
-    const int exits = line.ToOpenFields.count();
+void Rater::rateClosedOpponentLine(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
+                                   FieldData& fieldData) const {
+    const int exits = line.ToOpenFields.size();
     if (exits == 1 || exits == 2) {
         for (int point : line.ToOpenFields)
             fieldData.field.AddPoints(point, blockOpponentMillToOpen, 1.0f / static_cast<float>(exits));
@@ -98,12 +95,12 @@ void FieldRatingAI::rateClosedOpponentLine(const FieldGrid& Field, const GameDat
     }
 }
 
-void FieldRatingAI::rateBlockingPiece(int blocker, const GameData& moveInfo, FieldData& fieldData) const {
+void Rater::rateBlockingPiece(int blocker, const GameData& moveInfo, FieldData& fieldData) const {
     fieldData.field.AddPoints(blocker, avoidOpponentMill, canIJump(fieldData, moveInfo) ? -3.0f : -0.56f);
 }
 
-void FieldRatingAI::rateOpponentPair(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
-                                     FieldData& fieldData) const {
+void Rater::rateOpponentPair(const FieldGrid& Field, const GameData& moveInfo, const Mill& line,
+                             FieldData& fieldData) const {
     int third = -1;
     for (int point : line.millFields)
         if (!line.FieldsThisPlayerStones.contains(point)) third = point;
@@ -118,8 +115,7 @@ void FieldRatingAI::rateOpponentPair(const FieldGrid& Field, const GameData& mov
     }
 }
 
-void FieldRatingAI::rateOpenOpponentLine(const GameData& moveInfo, const Mill& line,
-                                         FieldData& fieldData) const {
+void Rater::rateOpenOpponentLine(const GameData& moveInfo, const Mill& line, FieldData& fieldData) const {
     const int gap = line.NeedStonesFields[0];
     const int opponentToPlace = moveInfo.OpponentPicesToPlace();
     if (opponentToPlace == 0 && !canOpponentJump(fieldData, moveInfo) && !line.hasCloser()) {
@@ -131,7 +127,7 @@ void FieldRatingAI::rateOpenOpponentLine(const GameData& moveInfo, const Mill& l
     fieldData.field.AddPoints(gap, avoidOpponentMill, scaling);
 }
 
-void FieldRatingAI::rateOnlyWayOutOfMills(FieldData& fieldData) const {
+void Rater::rateOnlyWayOutOfMills(FieldData& fieldData) const {
     // When all the opponent's closed mills can only open through one and the same point, block it.
     int single = -1;
     bool blocked = false;
@@ -215,15 +211,14 @@ int neighbourhoodRating(const RatingContext& context, const FieldGrid& Field, in
 
 } // namespace
 
-void FieldRatingAI::SetFieldPosRating(const FieldGrid& Field, int FieldPos, const GameData& moveInfo,
-                                      FieldData& fieldData) const {
+void Rater::SetFieldPosRating(const FieldGrid& Field, int FieldPos, const GameData& moveInfo,
+                              FieldData& fieldData) const {
     const auto myNext = piecesNextTo(context, Field, moveInfo.MyPlayerNumber);
     fieldData.field[FieldPos].rating += neighbourhoodRating(context, Field, FieldPos, moveInfo, myNext,
                                                             neighbourhoodAwards(moveInfo.PiecesToPlace != 0));
 }
 
-void FieldRatingAI::rateNeighbourhoods(const FieldGrid& Field, const GameData& moveInfo,
-                                       FieldData& fieldData) const {
+void Rater::rateNeighbourhoods(const FieldGrid& Field, const GameData& moveInfo, FieldData& fieldData) const {
     const auto myNext = piecesNextTo(context, Field, moveInfo.MyPlayerNumber);
     const NeighbourhoodAwards awards = neighbourhoodAwards(moveInfo.PiecesToPlace != 0);
     for (int point : fieldData.freeFields)
@@ -258,8 +253,7 @@ void rateComboRow(const ComboRow& row, const std::array<bool, 5>& seatAt, int he
 
 } // namespace
 
-void FieldRatingAI::SetDangerPosPoints(const FieldGrid& Field, const GameData& moveInfo,
-                                       FieldData& fieldData) const {
+void Rater::SetDangerPosPoints(const FieldGrid& Field, const GameData& moveInfo, FieldData& fieldData) const {
     std::array<std::uint64_t, 2> pieces{};
     std::uint64_t empty = 0;
     for (int point = 0; point < context.FieldSize; ++point) {
@@ -286,14 +280,13 @@ void FieldRatingAI::SetDangerPosPoints(const FieldGrid& Field, const GameData& m
     }
 }
 
-int FieldRatingAI::StonesInCenter(const FieldGrid& Field, int PlayerNumber) const {
+int Rater::StonesInCenter(const FieldGrid& Field, int PlayerNumber) const {
     int count = 0;
     for (const CenterRow& row : Center) count += Field[row[0]][0] == PlayerNumber;
     return count;
 }
 
-void FieldRatingAI::SetCenterPoints(const FieldGrid& Field, const GameData& moveInfo,
-                                    FieldData& fieldData) const {
+void Rater::SetCenterPoints(const FieldGrid& Field, const GameData& moveInfo, FieldData& fieldData) const {
     const int mine = StonesInCenter(Field, moveInfo.MyPlayerNumber);
     for (const CenterRow& row : Center) {
         if (Field[row[0]][0] != -1) continue;
@@ -305,10 +298,10 @@ void FieldRatingAI::SetCenterPoints(const FieldGrid& Field, const GameData& move
     }
 }
 
-void FieldRatingAI::getSetPositionsOptions(FieldData& fieldData) {
+void Rater::getSetPositionsOptions(FieldData& fieldData) {
     fieldData.MyMoveOptions.clear();
     for (int point : fieldData.freeFields)
         fieldData.MyMoveOptions.push_back({-1, point, fieldData.rating(point)});
 }
 
-} // namespace quarnix
+} // namespace quarnix::rating

@@ -1,11 +1,14 @@
-#include "opponents/rating/FieldRatingAI.h"
+#include "opponents/rating/Search.h"
+
+#include "opponents/rating/HighestFirst.h"
+#include "opponents/rating/StealHelper.h"
 
 #include <climits>
 
 // Which pieces to remove after a mill: the rated candidates, and on the highest level a short
 // look-ahead over the best four. The same choice is made inside the search for either side.
 
-namespace quarnix {
+namespace quarnix::rating {
 
 namespace {
 constexpr int NoCandidate = -10;
@@ -13,9 +16,8 @@ constexpr int SimulatedCandidates = 4;
 constexpr int RemovalSearchDepth = 4;
 } // namespace
 
-FieldRatingAI::PointList FieldRatingAI::getStealPositions(FieldGrid& Field, const GameData& roundData,
-                                                          int PiecesCount, FieldData& oldFieldData,
-                                                          bool allowSim) {
+Search::PointList Search::getStealPositions(FieldGrid& Field, const GameData& roundData, int PiecesCount,
+                                            FieldData& oldFieldData, bool allowSim) {
     if (!oldFieldData.opponentStonesSet) {
         oldFieldData.OpponentStonePositions = GetPlayerFields(Field, roundData.OpponentPlayerNumber);
         oldFieldData.opponentStonesSet = true;
@@ -27,7 +29,7 @@ FieldRatingAI::PointList FieldRatingAI::getStealPositions(FieldGrid& Field, cons
     if (first == NoCandidate) return chosen;
     Field[first] = {-1, -1};
     chosen.push_back(first);
-    while (chosen.count() < PiecesCount) {
+    while (chosen.size() < PiecesCount) {
         const FieldData fresh = GetFieldData(Field, roundData, false);
         const int next = NextSteal(Field, roundData, fresh, false);
         if (next < 0) {
@@ -40,10 +42,10 @@ FieldRatingAI::PointList FieldRatingAI::getStealPositions(FieldGrid& Field, cons
     return chosen;
 }
 
-int FieldRatingAI::NextSteal(const FieldGrid& Field, const GameData& roundData, const FieldData& fieldData,
-                             bool sim) {
+int Search::NextSteal(const FieldGrid& Field, const GameData& roundData, const FieldData& fieldData,
+                      bool sim) {
     const auto candidates =
-        rating::StealHelper::getStealPositionByRating(Field, context, fieldData, roundData, DangerComboPos);
+        StealHelper::getStealPositionByRating(Field, context, fieldData, roundData, DangerComboPos);
     if (candidates.empty()) return NoCandidate;
     if (!sim) return candidates[0].Field;
 
@@ -52,13 +54,13 @@ int FieldRatingAI::NextSteal(const FieldGrid& Field, const GameData& roundData, 
     const bool aiRemoves = roundData.MyPlayerNumber == context.aiPlayerNumber;
     int bestIndex = 0;
     int bestValue = 0;
-    for (int i = 0; i < candidates.count() && i < SimulatedCandidates; ++i) {
+    for (int i = 0; i < candidates.size() && i < SimulatedCandidates; ++i) {
         FieldGrid copy = arrayCopy(Field);
         copy[candidates[i].Field] = {-1, -1};
         FieldData reply = GetFieldData(copy, other, true);
         // A removal that leaves the other side without a move settles it.
         if (reply.MyMoveOptions.empty()) return candidates[i].Field;
-        rating::sortHighestFirst(reply.MyMoveOptions, [](const MoveOption& o) { return o.points; });
+        sortHighestFirst(reply.MyMoveOptions, [](const MoveOption& o) { return o.points; });
         const int value = simulateMove(copy, other, reply.MyMoveOptions[0], reply, RemovalSearchDepth, -1,
                                        INT_MIN, INT_MAX);
         if (i == 0 || (aiRemoves ? value > bestValue : value < bestValue)) {
@@ -69,4 +71,4 @@ int FieldRatingAI::NextSteal(const FieldGrid& Field, const GameData& roundData, 
     return candidates[bestIndex].Field;
 }
 
-} // namespace quarnix
+} // namespace quarnix::rating

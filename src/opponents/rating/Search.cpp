@@ -1,32 +1,96 @@
-#include "opponents/rating/FieldRatingAI.h"
+#include "opponents/rating/Search.h"
+
+#include "opponents/rating/HighestFirst.h"
+#include "opponents/rating/WorkerPool.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
-#include <exception>
+#include <cstddef>
 
 // The look-ahead: the best few candidates are searched to a fixed depth, both sides playing their
-// best-rated moves, one thread per top-level candidate; the leaves are valued by material and mills.
+// best-rated moves, one worker per top-level candidate; the leaves are valued by material and mills.
 
-namespace quarnix {
-
-using rating::MoveChoice;
+namespace quarnix::rating {
 
 namespace {
 
+// The ends of a game, per ply of look-ahead still left when they are reached, so that the nearer
+// win counts for more: a side left without a move, and a side brought down to two pieces.
 constexpr int BlockedValue = 18000;
 constexpr int TwoPiecesLeftValue = 20000;
+// Taken off a candidate that brings back one of the last four positions without closing a mill.
 constexpr int RepetitionPenalty = 270;
+// How far below the best value a candidate that goes on with the plan may fall and still be chosen.
 constexpr int PlanTolerance = 50;
+// Among the equally good candidates, those this far below the best static rating are dropped.
 constexpr int StaticRatingSpread = 80;
+// Below this distance from the root a removal inside the search looks ahead itself.
+constexpr int RemovalLookAheadPlies = 5;
 
-void sortByPoints(FieldRatingAI::MoveOptionList& options) {
-    rating::sortHighestFirst(options, [](const FieldRatingAI::MoveOption& o) { return o.points; });
+// Level 4 and level 5: depth, then the widths near the root, further out, further still, at the
+// end, and how many top-level candidates.
+constexpr SearchPreset Level4Preset{9, 3, 1, 1, 1, 4};
+constexpr SearchPreset Level5Preset{14, 4, 3, 2, 1, 4};
+
+// The hexagon's six centre points are the most any board has.
+constexpr std::size_t MaxCenterPoints = rule::HexagonCenter.size();
+
+// A side with more pieces than this on the board is still in the middle game: a piece more is worth
+// less than when pieces are few (or still being placed).
+constexpr int ManyPieces = 7;
+
+// The weights of a leaf's value below level 5. "Lines" are mill lines; the differences are the
+// AI's count minus the other side's.
+namespace below5 {
+constexpr int ClosedLine = 145;        // per closed line more
+constexpr int OpenLine = 360;          // per line more that one move closes
+constexpr int StepMove = 5;            // per move along a line more
+constexpr int PieceInMiddleGame = 200; // per piece more, moving with more than ManyPieces
+constexpr int Piece = 320;             // per piece more, otherwise
+constexpr int LeadOfTwo = 300;         // exactly two pieces ahead
+constexpr int LeadOfMoreThanTwo = 800; // more than two pieces ahead
+} // namespace below5
+
+// The weights of a leaf's value on level 5, differences as above.
+namespace level5 {
+constexpr int OpenLine = 360;          // per line more that one move closes
+constexpr int ClosedLine = 50;         // per closed line more
+constexpr int OwnOpenLine = 35;        // per open line of the AI, on top of the difference
+constexpr int StepMove = 3;            // per move along a line more
+constexpr int MobilityMargin = 5;      // this many moves more (or fewer) counts as freedom
+constexpr int Mobility = 10;           // being that much freer (or, negated, that much more hemmed in)
+constexpr int PieceInMiddleGame = 220; // per piece more, moving with more than ManyPieces
+constexpr int Piece = 250;             // per piece more, otherwise
+constexpr int OwnShuttle = 350;        // the AI has a piece in a closed mill that closes another by moving
+constexpr int OtherShuttle = 700;      // the other side has one
+constexpr int LeadOfTwo = 220;         // two pieces ahead (and, negated, behind)
+constexpr int LeadOfThree = 720;       // three ahead (behind)
+constexpr int LeadOfFourOrMore = 920;  // four or more ahead (behind)
+} // namespace level5
+
+void sortByPoints(MoveOptionList& options) {
+    sortHighestFirst(options, [](const MoveOption& o) { return o.points; });
+}
+
+int level5Lead(int ahead) {
+    if (ahead >= 4) return level5::LeadOfFourOrMore;
+    if (ahead == 3) return level5::LeadOfThree;
+    if (ahead == 2) return level5::LeadOfTwo;
+    return 0;
 }
 
 } // namespace
 
-MoveChoice FieldRatingAI::GetNextMove(const FieldGrid& Field, const GameData& moveInfos, int depth,
-                                      int maxMovesToCheck) {
+SearchPreset SearchPreset::forDifficulty(int difficulty) {
+    return difficulty >= 2 ? Level5Preset : Level4Preset;
+}
+
+Search::Search(const Rater& rater, const Random& generator, std::stop_token stop)
+    : Rater(rater), RND(generator), stop_(std::move(stop)) {}
+
+MoveChoice Search::GetNextMove(const FieldGrid& Field, const GameData& moveInfos, int depth,
+                               int maxMovesToCheck, WorkerPool* pool) {
     MoveChoice choice;
     const bool firstPlacement = moveInfos.PiecesToPlace == context.PlayerStones;
     if (firstPlacement && moveInfos.MyPlayerNumber == 1)
@@ -41,16 +105,16 @@ MoveChoice FieldRatingAI::GetNextMove(const FieldGrid& Field, const GameData& mo
     sortByPoints(options);
     if (options.empty()) return choice;
     int tieCount = 1;
-    while (tieCount < options.count() && options[tieCount].points == options[0].points) ++tieCount;
+    while (tieCount < options.size() && options[tieCount].points == options[0].points) ++tieCount;
     auto anyOfTheBest = [&] { return options[RND.range(0, tieCount)]; };
 
     if (depth < 1 || options.size() < 2 || firstPlacement) {
         choice.move = anyOfTheBest();
         return choice;
     }
-    const int candidates = std::min(options.count(), maxMovesToCheck);
-    auto best =
-        GetBestMoveOutgoing(Field, moveInfos, std::span(options.begin(), candidates), depth, choice.root);
+    const int candidates = std::min(options.size(), maxMovesToCheck);
+    auto best = GetBestMoveOutgoing(Field, moveInfos, std::span(options.begin(), candidates), depth,
+                                    choice.root, pool);
     keepNearTheTop(best, tieCount);
     if (best.empty()) {
         choice.move = anyOfTheBest();
@@ -62,60 +126,51 @@ MoveChoice FieldRatingAI::GetNextMove(const FieldGrid& Field, const GameData& mo
     return choice;
 }
 
-std::optional<FieldRatingAI::MoveOption> FieldRatingAI::getStartConterPos(const FieldGrid& Field) {
+std::optional<MoveOption> Search::getStartConterPos(const FieldGrid& Field) {
     bool taken = false;
-    rating::FixedList<int, 6> free;
-    for (const rating::CenterRow& row : Center) {
+    FixedList<int, MaxCenterPoints> free;
+    for (const CenterRow& row : Center) {
         if (Field[row[0]][0] != -1)
             taken = true;
         else
             free.push_back(row[0]);
     }
     if (!taken || free.empty()) return std::nullopt;
-    return MoveOption{-1, free[RND.range(0, free.count())], 0};
+    return MoveOption{-1, free[RND.range(0, free.size())], 0};
 }
 
-rating::FixedList<int, 4> FieldRatingAI::GetBestMoveOutgoing(const FieldGrid& Field, const GameData& moveInfo,
-                                                             std::span<const MoveOption> moveOptions,
-                                                             int depth, const FieldData& fieldData) {
-    const std::size_t count = std::min<std::size_t>(moveOptions.size(), 4);
-    // The slots exist before any thread starts and never change size while they run.
-    SimulateRatings.assign(count, 0);
-    UsedAsSecondField.assign(count, -1);
-    std::vector<std::thread> workers;
-    workers.reserve(count);
-    std::vector<std::exception_ptr> failures(count);
-    try {
-        for (std::size_t i = 0; i < count; ++i) {
-            rating::FullData order{arrayCopy(Field), moveInfo, moveOptions[i],
-                                   &fieldData,       depth,    static_cast<int>(i)};
-            workers.emplace_back([this, order, &failure = failures[i]] {
-                try {
-                    workerVoid(order);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        }
-    } catch (...) {
-        cancelled_ = true;
-        for (auto& worker : workers) worker.join();
-        throw;
+CandidateList Search::GetBestMoveOutgoing(const FieldGrid& Field, const GameData& moveInfo,
+                                          std::span<const MoveOption> moveOptions, int depth,
+                                          const FieldData& fieldData, WorkerPool* pool) {
+    const int count = std::min(static_cast<int>(moveOptions.size()), MaxSearchedCandidates);
+    // The slots exist before any worker starts and never change size while they run.
+    SimulateRatings.clear();
+    UsedAsSecondField.clear();
+    for (int i = 0; i < count; ++i) {
+        SimulateRatings.push_back(0);
+        UsedAsSecondField.push_back(-1);
     }
-    for (auto& worker : workers) worker.join();
-    for (const auto& failure : failures)
-        if (failure) std::rethrow_exception(failure);
-
-    return bestCandidates(SimulateRatings, moveOptions.first(count), moveInfo);
+    auto searchCandidate = [&](int i) {
+        workerVoid(
+            {arrayCopy(Field), moveInfo, moveOptions[static_cast<std::size_t>(i)], &fieldData, depth, i});
+    };
+    if (pool)
+        pool->runEach(count, searchCandidate);
+    else
+        for (int i = 0; i < count; ++i) searchCandidate(i);
+    assert(SimulateRatings.size() == count && UsedAsSecondField.size() == count);
+    return bestCandidates({SimulateRatings.begin(), SimulateRatings.end()}, moveOptions.first(count),
+                          moveInfo);
 }
 
-rating::FixedList<int, 4> FieldRatingAI::bestCandidates(std::span<const int> values,
-                                                        std::span<const MoveOption> moveOptions,
-                                                        const GameData& moveInfo) const {
-    rating::FixedList<int, 4> best;
+CandidateList Search::bestCandidates(std::span<const int> values, std::span<const MoveOption> moveOptions,
+                                     const GameData& moveInfo) const {
+    assert(values.size() <= static_cast<std::size_t>(MaxSearchedCandidates) &&
+           moveOptions.size() >= values.size());
+    CandidateList best;
     if (values.empty()) return best;
     const int top = *std::max_element(values.begin(), values.end());
-    for (std::size_t i = 0; i < values.size() && i < best.capacity(); ++i) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
         // A candidate that goes on with the plan may fall a little short of the best value.
         const bool continuesPlan = context.hasPlan && moveOptions[i].to == context.planTarget &&
                                    top - values[i] < PlanTolerance && moveInfo.PiecesToPlace == 0;
@@ -124,16 +179,18 @@ rating::FixedList<int, 4> FieldRatingAI::bestCandidates(std::span<const int> val
     return best;
 }
 
-void FieldRatingAI::keepNearTheTop(rating::FixedList<int, 4>& best, int tieCount) {
+void Search::keepNearTheTop(CandidateList& best, int tieCount) {
+    assert(std::is_sorted(best.begin(), best.end()));
     // When the search agrees with a top-rated option, the candidates below the tie are dropped; the
     // index equal to tieCount (the first one below it) stays. Indices are ascending.
     if (best.empty() || best[0] > tieCount) return;
-    std::size_t keep = 0;
+    int keep = 0;
     while (keep < best.size() && best[keep] <= tieCount) ++keep;
     best.resize(keep);
 }
 
-int FieldRatingAI::chooseCandidate(const MoveOptionList& options, const rating::FixedList<int, 4>& best) {
+int Search::chooseCandidate(const MoveOptionList& options, const CandidateList& best) {
+    assert(!best.empty());
     int chosen = -1;
     if (context.hasPlan)
         for (int index : best)
@@ -141,13 +198,14 @@ int FieldRatingAI::chooseCandidate(const MoveOptionList& options, const rating::
     if (chosen != -1) return chosen;
     int top = INT_MIN;
     for (int index : best) top = std::max(top, options[index].points);
-    rating::FixedList<int, 4> close;
+    CandidateList close;
     for (int index : best)
         if (options[index].points + StaticRatingSpread >= top) close.push_back(index);
-    return close[RND.range(0, close.count())];
+    return close[RND.range(0, close.size())];
 }
 
-void FieldRatingAI::workerVoid(rating::FullData order) {
+void Search::workerVoid(FullData order) {
+    assert(order.optionNumnber >= 0 && order.optionNumnber < SimulateRatings.size());
     const FieldGrid before = arrayCopy(order.Field);
     int value = simulateMove(order.Field, order.moveInfo, order.move, *order.oldFieldData, order.depth,
                              order.optionNumnber, INT_MIN, INT_MAX);
@@ -155,14 +213,14 @@ void FieldRatingAI::workerVoid(rating::FullData order) {
     SimulateRatings[static_cast<std::size_t>(order.optionNumnber)] = value;
 }
 
-bool FieldRatingAI::MoveduplicateLastRounds(FieldGrid Field, const MoveOption& move) const {
+bool Search::MoveduplicateLastRounds(FieldGrid Field, const MoveOption& move) const {
     if (move.isPlacement()) return false;
     const int player = Field[move.from][0];
     const int millsBefore = getClosedMillsCount(Field, player);
     Field[move.to] = Field[move.from];
     Field[move.from] = {-1, -1};
     if (getClosedMillsCount(Field, player) > millsBefore) return false;
-    for (const rating::OwnerColumn& owners : context.recentRounds) {
+    for (const OwnerColumn& owners : context.recentRounds) {
         bool same = true;
         for (int point = 0; point < context.FieldSize && same; ++point)
             same = owners[point] == Field[point][0];
@@ -171,10 +229,13 @@ bool FieldRatingAI::MoveduplicateLastRounds(FieldGrid Field, const MoveOption& m
     return false;
 }
 
-int FieldRatingAI::setSimMove(const MoveOption& move, FieldGrid& Field, GameData& moveInfo,
-                              const FieldData& fieldData, int depth) {
+int Search::setSimMove(const MoveOption& move, FieldGrid& Field, GameData& moveInfo,
+                       const FieldData& fieldData, int depth) {
     const int mover = moveInfo.MyPlayerNumber;
     const bool aiMoves = mover == context.aiPlayerNumber;
+    // The analysis only offers moves onto empty points, of the mover's own pieces.
+    assert(Field[move.to][0] == -1);
+    assert(move.isPlacement() || Field[move.from][0] == mover);
     // Whether the other side still places is decided before this placement lowers the count: seat 1's
     // placement does not change what seat 0 still has to place.
     const bool otherPlaces = moveInfo.OpponentPicesToPlace() != 0;
@@ -197,29 +258,30 @@ int FieldRatingAI::setSimMove(const MoveOption& move, FieldGrid& Field, GameData
     const int millsAfter = getClosedMillsCount(Field, mover);
     if (millsAfter <= millsBefore) return 0;
     const int owed = multiStealAllow() ? millsAfter - millsBefore : 1;
-    const int removable = std::min(owed, fieldData.OpponentStonesToSteal.count());
-    if (!otherPlaces && fieldData.OpponentStonePositions.count() - removable <= 2)
+    const int removable = std::min(owed, fieldData.OpponentStonesToSteal.size());
+    if (!otherPlaces && fieldData.OpponentStonePositions.size() - removable <= 2)
         return (depth + 1) * (aiMoves ? TwoPiecesLeftValue : -TwoPiecesLeftValue);
 
     // The removal reads only the lines and pieces of the position, not its candidate moves.
     FieldData afterMove = GetFieldData(Field, moveInfo, false);
-    getStealPositions(Field, moveInfo, owed, afterMove, simulateDepth - depth < 5);
+    getStealPositions(Field, moveInfo, owed, afterMove, preset.simulateDepth - depth < RemovalLookAheadPlies);
     return 0;
 }
 
-int FieldRatingAI::searchWidth(int depth) const {
-    const int fromRoot = simulateDepth - depth;
-    if (fromRoot <= 2) return first3SearchWidth;
-    if (fromRoot <= 4) return first5SearchWidth;
-    if (fromRoot <= 7) return first7SearchWidth;
-    return endSearchWidth;
+int Search::searchWidth(int depth) const {
+    const int fromRoot = preset.simulateDepth - depth;
+    if (fromRoot <= 2) return preset.first3SearchWidth;
+    if (fromRoot <= 4) return preset.first5SearchWidth;
+    if (fromRoot <= 7) return preset.first7SearchWidth;
+    return preset.endSearchWidth;
 }
 
-int FieldRatingAI::simulateMove(FieldGrid Field, GameData moveInfo, const MoveOption& move,
-                                const FieldData& oldFieldData, int depth, int optionNumber, int alpha,
-                                int beta) {
+int Search::simulateMove(FieldGrid Field, GameData moveInfo, const MoveOption& move,
+                         const FieldData& oldFieldData, int depth, int optionNumber, int alpha, int beta) {
+    assert(depth >= 0);
+    assert(optionNumber >= -1 && optionNumber < UsedAsSecondField.size());
     // A search whose game screen has gone ends as fast as it can; its result is dropped.
-    if (cancelled_.load(std::memory_order_relaxed)) return 0;
+    if (stop_.stop_requested()) return 0;
     int value = setSimMove(move, Field, moveInfo, oldFieldData, depth);
     moveInfo.swapSides();
     if (value != 0) return value;
@@ -235,10 +297,11 @@ int FieldRatingAI::simulateMove(FieldGrid Field, GameData moveInfo, const MoveOp
         return value != 0 ? value : leafEvaluation(Field, moveInfo);
     }
 
-    const int width = std::min(searchWidth(depth), options.count());
-    auto* followUp = optionNumber != -1 && UsedAsSecondField[static_cast<std::size_t>(optionNumber)] == -1
-                         ? &UsedAsSecondField[static_cast<std::size_t>(optionNumber)]
-                         : nullptr;
+    const int width = std::min(searchWidth(depth), options.size());
+    assert(width >= 1);
+    int* followUp = optionNumber != -1 && UsedAsSecondField[static_cast<std::size_t>(optionNumber)] == -1
+                        ? &UsedAsSecondField[static_cast<std::size_t>(optionNumber)]
+                        : nullptr;
     int best = aiToMove ? INT_MIN : INT_MAX;
     for (int i = 0; i < width; ++i) {
         const int v =
@@ -256,22 +319,7 @@ int FieldRatingAI::simulateMove(FieldGrid Field, GameData moveInfo, const MoveOp
     return best;
 }
 
-bool FieldRatingAI::hasStepMove(const FieldGrid& Field, const PointList& pieces) const {
-    for (int from : pieces)
-        for (int to : context.neighbours(from))
-            if (to != -1 && Field[to][0] == -1) return true;
-    return false;
-}
-
-int FieldRatingAI::countStepMoves(const FieldGrid& Field, const PointList& pieces) const {
-    int moves = 0;
-    for (int from : pieces)
-        for (int to : context.neighbours(from))
-            if (to != -1 && Field[to][0] == -1) ++moves;
-    return moves;
-}
-
-int FieldRatingAI::leafEvaluation(const FieldGrid& Field, const GameData& leafInfo) const {
+int Search::leafEvaluation(const FieldGrid& Field, const GameData& leafInfo) const {
     const int ai = context.aiPlayerNumber;
     const GameData view{leafInfo.PiecesToPlace, ai, ai == 1 ? 0 : 1};
     FieldData fieldData(context.FieldSize);
@@ -280,8 +328,8 @@ int FieldRatingAI::leafEvaluation(const FieldGrid& Field, const GameData& leafIn
     GetOpponentMills(Field, view, fieldData);
     GetMyMills(Field, view, fieldData);
 
-    const int myStones = fieldData.MyStonePositions.count();
-    const int oppStones = fieldData.OpponentStonePositions.count();
+    const int myStones = fieldData.MyStonePositions.size();
+    const int oppStones = fieldData.OpponentStonePositions.size();
     const int closedDiff =
         getClosedMillsCount(fieldData.myMills) - getClosedMillsCount(fieldData.OpponentMills);
     const int myOpen = MyMillOpenCount(fieldData, view);
@@ -289,31 +337,24 @@ int FieldRatingAI::leafEvaluation(const FieldGrid& Field, const GameData& leafIn
     const int moveDiff = countStepMoves(Field, fieldData.MyStonePositions) -
                          countStepMoves(Field, fieldData.OpponentStonePositions);
     const int d = myStones - oppStones;
-    const bool moving = view.PiecesToPlace == 0;
+    const bool middleGame = view.PiecesToPlace == 0 && myStones > ManyPieces;
 
     if (context.level < 5) {
-        const int material = d * (moving && myStones > 7 ? 200 : 320);
-        const int lead = d == 2 ? 300 : d > 2 ? 800 : 0;
-        return 145 * closedDiff + 360 * openDiff + 5 * moveDiff + material + lead;
+        const int material = d * (middleGame ? below5::PieceInMiddleGame : below5::Piece);
+        const int lead = d == 2 ? below5::LeadOfTwo : d > 2 ? below5::LeadOfMoreThanTwo : 0;
+        return below5::ClosedLine * closedDiff + below5::OpenLine * openDiff + below5::StepMove * moveDiff +
+               material + lead;
     }
-    int value = 360 * openDiff + 50 * closedDiff + 35 * myOpen + 3 * moveDiff;
-    if (moveDiff >= 5) value += 10;
-    if (moveDiff <= -5) value -= 10;
-    value += d * (moving && myStones > 7 ? 220 : 250);
-    if (getQuandaryCount(fieldData, fieldData.myMills, fieldData.MyStonePositions) >= 1) value += 350;
+    int value = level5::OpenLine * openDiff + level5::ClosedLine * closedDiff + level5::OwnOpenLine * myOpen +
+                level5::StepMove * moveDiff;
+    if (moveDiff >= level5::MobilityMargin) value += level5::Mobility;
+    if (moveDiff <= -level5::MobilityMargin) value -= level5::Mobility;
+    value += d * (middleGame ? level5::PieceInMiddleGame : level5::Piece);
+    if (getQuandaryCount(fieldData, fieldData.myMills, fieldData.MyStonePositions) >= 1)
+        value += level5::OwnShuttle;
     if (getQuandaryCount(fieldData, fieldData.OpponentMills, fieldData.OpponentStonePositions) >= 1)
-        value -= 700;
-    const int lead = d >= 4 ? 920 : d == 3 ? 720 : d == 2 ? 220 : 0;
-    const int behind = d <= -4 ? 920 : d == -3 ? 720 : d == -2 ? 220 : 0;
-    return value + lead - behind;
+        value -= level5::OtherShuttle;
+    return value + level5Lead(d) - level5Lead(-d);
 }
 
-void FieldRatingAI::keepChoice(const MoveChoice& choice) {
-    if (choice.analysed) {
-        lastFieldData = choice.root;
-        haveLastFieldData = true;
-    }
-    if (choice.planEntry) FieldUsedAsSecondStoneinBestSim.push_back(*choice.planEntry);
-}
-
-} // namespace quarnix
+} // namespace quarnix::rating

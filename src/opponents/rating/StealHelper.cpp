@@ -1,5 +1,6 @@
 #include "opponents/rating/StealHelper.h"
 
+#include "opponents/rating/HighestFirst.h"
 #include "opponents/rating/StealOptionDicttionary.h"
 
 namespace quarnix::rating {

@@ -7,7 +7,7 @@ namespace quarnix::rating {
 StealOptionDicttionary::StealOptionDicttionary(const FixedList<int, MaxFieldSize>& candidates) {
     slotOf_.fill(-1);
     for (int point : candidates) {
-        slotOf_[point] = records_.count();
+        slotOf_[point] = records_.size();
         records_.push_back({point, 0});
     }
 }

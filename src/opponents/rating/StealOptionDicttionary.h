@@ -1,9 +1,9 @@
 #pragma once
 
-#include "opponents/rating/FixedList.h"
 #include "opponents/rating/StealHelper.h"
 #include "opponents/rating/StealPosData.h"
 #include "rules/Board.h"
+#include "rules/FixedList.h"
 
 #include <array>
 

@@ -208,14 +208,14 @@ bool Old2AI::prepareMillMoving() {
 
     if (jumping()) {
         const Combo& combo = combos[rnd(combos.size())];
-        rule::FixedList<int, MaxFieldSize> free;
+        FixedList<int, MaxFieldSize> free;
         for (int point = 0; point < main->FieldSize; ++point)
             if (isMine(point) && point != combo.pair[0] && point != combo.pair[1] && isFree(pieceOn(point)))
                 free.push_back(pieceOn(point));
         if (free.empty()) return false;
         return act(free[rnd(free.size())], combo.target);
     }
-    rule::FixedList<rule::PosMove, 4 * 2 * MaxComboRows> moves;
+    FixedList<rule::PosMove, 4 * 2 * MaxComboRows> moves;
     for (const Combo& combo : combos)
         for (int n : neighbours(combo.target))
             if (isMine(n) && isFree(pieceOn(n))) moves.push_back({pieceOn(n), combo.target, 0});
@@ -240,7 +240,7 @@ bool Old2AI::preventMillMoving() {
                 if (ownerOf(n) == X && !inMill(mill, n)) closerNext = true;
 
             if (jumping() && (piecesOf(X) == 3 || closerNext)) {
-                rule::FixedList<int, MaxFieldSize> free;
+                FixedList<int, MaxFieldSize> free;
                 for (int point = 0; point < main->FieldSize; ++point)
                     if (isMine(point) && isFree(pieceOn(point))) free.push_back(pieceOn(point));
                 if (!free.empty()) return act(free[rnd(free.size())], E);
@@ -318,10 +318,10 @@ bool Old2AI::recordJumpingBlock(int X) {
 bool Old2AI::EndgameSetPreMill() {
     if (placing() || !twoPlayerGame() || piecesOf(0) != 3 || piecesOf(1) != 3 || !jumpOn()) return false;
     // A piece that stands in a mill of the other player keeps it shut; it stays.
-    rule::FixedList<int, MaxFieldSize> qualifying;
+    FixedList<int, MaxFieldSize> qualifying;
     for (int point = 0; point < main->FieldSize; ++point)
         if (isMine(point) && !inOpponentMillWithouAnyOtherChecks(pieceOn(point))) qualifying.push_back(point);
-    rule::FixedList<rule::PosMove, MaxMills * 3 * 3 * 2> candidates;
+    FixedList<rule::PosMove, MaxMills * 3 * 3 * 2> candidates;
     for (const MillRow& mill : main->NormalMills)
         for (int J : mill) {
             if (!isMine(J)) continue;
@@ -337,11 +337,11 @@ bool Old2AI::EndgameSetPreMill() {
 bool Old2AI::EndgameAggressive() {
     if (placing() || difficulty() <= 0 || ownPieces() != 3 || !jumpOn()) return false;
     if (PreventStonePos != -1 || PrepareStonePos != -1) return false;
-    rule::FixedList<rule::PosMove, MaxMills * 3> candidates;
+    FixedList<rule::PosMove, MaxMills * 3> candidates;
     for (const MillRow& mill : main->NormalMills) {
         const MillCount c = count(mill);
         if (c.own != 1 || c.empty != 2) continue;
-        rule::FixedList<int, 2> gaps;
+        FixedList<int, 2> gaps;
         int m = -1;
         for (int point : mill) {
             if (isEmpty(point)) gaps.push_back(point);
@@ -358,7 +358,7 @@ bool Old2AI::TryToHoldMill() {
     if (placing() || difficulty() <= 0) return false;
     if (difficulty() == 1 && rnd(2) == 1) return false;
     if (!twoPlayerGame() || ownPieces() <= 6 || !someoneOnThree()) return false;
-    rule::FixedList<int, MaxMills> thirds;
+    FixedList<int, MaxMills> thirds;
     std::array<bool, MaxFieldSize> reserved{};
     for (const MillRow& mill : main->NormalMills) {
         if (count(mill).own != 2) continue;
@@ -369,7 +369,7 @@ bool Old2AI::TryToHoldMill() {
                 thirds.push_back(point);
         }
     }
-    rule::FixedList<rule::PosMove, MaxMills * 4 * 4> candidates;
+    FixedList<rule::PosMove, MaxMills * 4 * 4> candidates;
     for (int T : thirds)
         for (int U : neighbours(T)) {
             if (!isEmpty(U)) continue;
@@ -391,8 +391,8 @@ bool Old2AI::doSomethingElseMoving() {
 }
 
 bool Old2AI::openOwnMill() {
-    rule::FixedList<rule::PosMove, MaxMills * 3 * 4> safe;
-    rule::FixedList<rule::PosMove, MaxMills * 3 * 4> all;
+    FixedList<rule::PosMove, MaxMills * 3 * 4> safe;
+    FixedList<rule::PosMove, MaxMills * 3 * 4> all;
     for (const MillRow& mill : main->NormalMills) {
         if (!isCompleteMillOf(mill, MyPlayerNumber)) continue;
         for (int point : mill) {
@@ -492,7 +492,7 @@ bool Old2AI::moveUnprotectedPiece() {
 }
 
 bool Old2AI::lastResort() {
-    rule::FixedList<rule::PosMove, PiecesPerSeatSlot * MaxFieldSize> moves;
+    FixedList<rule::PosMove, PiecesPerSeatSlot * MaxFieldSize> moves;
     const bool jump = jumping();
     for (int from = 0; from < main->FieldSize; ++from) {
         if (!isMine(from)) continue;

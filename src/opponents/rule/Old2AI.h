@@ -2,9 +2,9 @@
 
 #include "opponents/AIHolder.h"
 #include "opponents/rule/ComboTables.h"
-#include "opponents/rule/FixedList.h"
 #include "opponents/rule/PosMove.h"
 #include "rules/Board.h"
+#include "rules/FixedList.h"
 #include "rules/Random.h"
 #include "rules/RemovalPhase.h"
 
@@ -102,7 +102,7 @@ class Old2AI : public AIHolder {
     // FieldSize × 6 rows and grows if a position ever finds more.
     std::vector<std::array<int, 2>> SetPreparePossilityMoves;
     int SetPrepareMillPosibillity = 0;
-    rule::FixedList<int, MaxMills> MillclosingFields;
+    FixedList<int, MaxMills> MillclosingFields;
     std::vector<rule::PosMove> MillPrepare1;
 
     // The removal in progress, one per program (not per opponent).
@@ -126,7 +126,7 @@ class Old2AI : public AIHolder {
         const int* begin() const { return points.data(); }
         const int* end() const { return points.data() + count; }
     };
-    using Candidates = rule::FixedList<rule::PosMove, MaxFieldSize * 4>;
+    using Candidates = FixedList<rule::PosMove, MaxFieldSize * 4>;
 
     // --- board reading
     int ownerOf(int point) const;
@@ -192,11 +192,11 @@ class Old2AI : public AIHolder {
         int target = -1;
         int mill = -1;
     };
-    using Combos = rule::FixedList<Combo, 2 * MaxComboRows>;
-    using Preparations = rule::FixedList<int, 2 * MaxComboRows>;
-    using ComboPoints = rule::FixedList<int, 3 * MaxComboRows>;
-    using Exits = rule::FixedList<int, 3 * MaxMills>;
-    using Closings = rule::FixedList<Closing, 4 * MaxMills>;
+    using Combos = FixedList<Combo, 2 * MaxComboRows>;
+    using Preparations = FixedList<int, 2 * MaxComboRows>;
+    using ComboPoints = FixedList<int, 3 * MaxComboRows>;
+    using Exits = FixedList<int, 3 * MaxMills>;
+    using Closings = FixedList<Closing, 4 * MaxMills>;
     using Guarded = std::array<bool, MaxFieldSize>;
 
     bool winWithBlockPlacing(int target);
@@ -214,7 +214,7 @@ class Old2AI : public AIHolder {
     bool preventMillMoving();
     void addSingleExit(const MillRow& mill, Exits& exits);
     bool exitGateOpen();
-    bool placeBestBlock(rule::FixedList<rule::PosMove, MaxMills>& blocks);
+    bool placeBestBlock(FixedList<rule::PosMove, MaxMills>& blocks);
     bool recordComboBlock(int X);
     void planAgainstTwoStep(int E, int X);
     bool recordJumpingBlock(int X);

@@ -115,7 +115,7 @@ bool Old2AI::preventMillPlacing() {
     Exits exits;
     for (int X : otherPlayersInOrder()) {
         if (X < 0) break;
-        rule::FixedList<rule::PosMove, MaxMills> blocks;
+        FixedList<rule::PosMove, MaxMills> blocks;
         for (const MillRow& mill : main->NormalMills) {
             const MillCount c = count(mill);
             const int held = c.seat[static_cast<std::size_t>(X)];
@@ -147,7 +147,7 @@ bool Old2AI::exitGateOpen() {
     return OpponentMillOpen() || !canIOpenAnExtraMill(-2, -2);
 }
 
-bool Old2AI::placeBestBlock(rule::FixedList<rule::PosMove, MaxMills>& blocks) {
+bool Old2AI::placeBestBlock(FixedList<rule::PosMove, MaxMills>& blocks) {
     // A block that also serves one of its own combos or preparations is worth its free neighbours.
     int best = -1;
     for (int i = 0; i < blocks.size(); ++i) {
@@ -246,7 +246,7 @@ bool Old2AI::PrepareMillSet() {
 
 bool Old2AI::BlockWithLastStoneTheOpnnonetMills() {
     if (!placing()) return false;
-    rule::FixedList<int, MaxFieldSize> exits;
+    FixedList<int, MaxFieldSize> exits;
     for (const MillRow& mill : main->NormalMills) {
         if (!isOthers(mill[0]) || !isOthers(mill[1]) || !isOthers(mill[2])) continue;
         for (int point : mill)
@@ -259,13 +259,13 @@ bool Old2AI::BlockWithLastStoneTheOpnnonetMills() {
 bool Old2AI::LastSToneMillPrepare() {
     if (!placing() || MyPlayerNumber != 1 || !twoPlayerGame() || PiecesToPlaceOnTheBeginning != 1)
         return false;
-    rule::FixedList<int, 2 * MaxMills> candidates;
+    FixedList<int, 2 * MaxMills> candidates;
     for (const MillRow& mill : main->NormalMills) {
         const MillCount c = count(mill);
         if (c.own != 1 || c.empty != 2) continue;
         // A: the gaps its other pieces could step into later; B: the gaps the other player touches.
-        rule::FixedList<int, 8> A;
-        rule::FixedList<int, 8> B;
+        FixedList<int, 8> A;
+        FixedList<int, 8> B;
         for (int q : mill) {
             if (!isEmpty(q)) continue;
             for (int n : neighbours(q)) {
@@ -296,7 +296,7 @@ bool Old2AI::SetStartStone() {
     const int d = difficulty();
     const int P = PiecesToPlaceOnTheBeginning;
     const bool board0 = main->ruleOptions().board == 0;
-    rule::FixedList<int, 2 * MaxFieldSize> candidates;
+    FixedList<int, 2 * MaxFieldSize> candidates;
 
     if (board0 && MyPlayerNumber == 1 && P == main->PlayerStones) {
         // The answer to an opening corner: a middle-ring point beside it.
@@ -358,7 +358,7 @@ bool Old2AI::AgressivMillComboPrepare() {
         const MillRow* A = openAround(p1);
         const MillRow* B = openAround(p2);
         if (!A || !B) continue;
-        rule::FixedList<int, 4> targets;
+        FixedList<int, 4> targets;
         for (std::size_t end : {std::size_t{0}, std::size_t{2}})
             if (openAround((*A)[end]) && openAround((*B)[end])) {
                 targets.push_back((*A)[end]);
@@ -371,7 +371,7 @@ bool Old2AI::AgressivMillComboPrepare() {
 
 bool Old2AI::doSomethingElsePlacing() {
     PiecesToPlace = PiecesToPlaceOnTheBeginning;
-    rule::FixedList<int, MaxMills> closers;
+    FixedList<int, MaxMills> closers;
     for (const MillRow& mill : main->NormalMills) {
         const MillCount c = count(mill);
         if (c.own == 2 && c.empty == 1 && c.others == 0 && !isMillClosingPoint(c.emptyPoint))
@@ -382,13 +382,13 @@ bool Old2AI::doSomethingElsePlacing() {
     for (const MillRow& mill : main->NormalMills) {
         const MillCount c = count(mill);
         if (c.others != 1 || c.empty != 2) continue;
-        rule::FixedList<int, 2> gaps;
+        FixedList<int, 2> gaps;
         for (int point : mill)
             if (isEmpty(point)) gaps.push_back(point);
         return place(gaps[rnd(2)]);
     }
 
-    rule::FixedList<int, MaxFieldSize> empties;
+    FixedList<int, MaxFieldSize> empties;
     for (int point = 0; point < main->FieldSize; ++point)
         if (isEmpty(point)) empties.push_back(point);
     if (empties.empty()) return false;

@@ -143,8 +143,8 @@ bool Old2AI::AllowedToCloseAMill() {
     if (OpponentMillOpen()) return true;
 
     // Compare the exits of its complete mills with the pieces it would still need to build others.
-    rule::FixedList<int, MaxMills * 3 * 4> exits;
-    rule::FixedList<int, MaxMills * 8> used;
+    FixedList<int, MaxMills * 3 * 4> exits;
+    FixedList<int, MaxMills * 8> used;
     for (const MillRow& mill : main->NormalMills) {
         const MillCount c = count(mill);
         if (c.own == 3) {
@@ -167,7 +167,7 @@ bool Old2AI::AllowedToCloseAMill() {
                     if (isOthers(n)) return true;
         }
     }
-    rule::FixedList<int, MaxMills * 8> distinct;
+    FixedList<int, MaxMills * 8> distinct;
     for (int point : used)
         if (!distinct.contains(point)) distinct.push_back(point);
 

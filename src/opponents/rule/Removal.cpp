@@ -70,10 +70,10 @@ bool Old2AI::mayTake(int point, const Guarded& guarded) const {
 
 int Old2AI::chooseVictim(int X, const Guarded& guarded) {
     // Mobility: his pieces with a way out, each followed by the pieces of others around it.
-    rule::FixedList<int, MaxFieldSize> mobile;
+    FixedList<int, MaxFieldSize> mobile;
     for (int point = 0; point < main->FieldSize; ++point)
         if (ownerOf(point) == X && hasEmptyNeighbour(point)) mobile.push_back(point);
-    rule::FixedList<int, MaxFieldSize> F;
+    FixedList<int, MaxFieldSize> F;
     auto addToF = [&F](int point) {
         if (!F.contains(point)) F.push_back(point);
     };
@@ -160,7 +160,7 @@ int Old2AI::closerOfOpenMill(int X, const Guarded& guarded) {
         const MillCount c = count(mill);
         if (c.seat[static_cast<std::size_t>(X)] != 2 || c.empty != 1) continue;
         // His two points, then the pieces of his that could close the gap.
-        rule::FixedList<int, 6> listed;
+        FixedList<int, 6> listed;
         for (int point : mill)
             if (point != c.emptyPoint) listed.push_back(point);
         for (int n : neighbours(c.emptyPoint))

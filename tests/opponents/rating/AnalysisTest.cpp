@@ -17,7 +17,7 @@ TEST_F(Analysis, ListsPiecesEmptyPointsAndReachablePoints) {
     const auto data = ai.GetFieldData(grid, side(0), true);
     EXPECT_EQ(listOf(data.MyStonePositions), (std::vector<int>{1, 3}));
     EXPECT_EQ(listOf(data.OpponentStonePositions), (std::vector<int>{20}));
-    EXPECT_EQ(data.freeFields.count(), 21);
+    EXPECT_EQ(data.freeFields.size(), 21);
     // 2 is reachable from both pieces and listed once, where 1 reaches it first.
     EXPECT_EQ(listOf(data.MyMovePos), (std::vector<int>{0, 2, 9, 11, 4}));
     EXPECT_EQ(listOf(data.OpponentMovePos), (std::vector<int>{19, 21}));
@@ -25,7 +25,7 @@ TEST_F(Analysis, ListsPiecesEmptyPointsAndReachablePoints) {
     const auto placing = ai.GetFieldData(grid, side(0, 3), true);
     EXPECT_TRUE(placing.MyMovePos.empty()) << "no steps while I still place";
     EXPECT_TRUE(placing.OpponentMovePos.empty()) << "nor for an opponent with more than one piece to place";
-    EXPECT_EQ(placing.MyMoveOptions.count(), 21) << "one placement per empty point";
+    EXPECT_EQ(placing.MyMoveOptions.size(), 21) << "one placement per empty point";
 }
 
 TEST_F(Analysis, OpenLinesCountClosersOrAJump) {

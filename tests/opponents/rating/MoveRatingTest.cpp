@@ -66,7 +66,7 @@ TEST_F(MoveRating, PreparedFlagCarriesOverToTheMovesRatedAfterIt) {
 
 TEST_F(MoveRating, JumpingAgainstThreePiecesOnlyClosesTheMill) {
     const auto data = analyse(position({0, 1, 20}, {10, 12, 22}));
-    ASSERT_EQ(data.MyMoveOptions.count(), 1);
+    ASSERT_EQ(data.MyMoveOptions.size(), 1);
     EXPECT_EQ(data.MyMoveOptions[0].from, 20);
     EXPECT_EQ(data.MyMoveOptions[0].to, 2);
     EXPECT_EQ(data.MyMoveOptions[0].points, 360);
@@ -74,14 +74,14 @@ TEST_F(MoveRating, JumpingAgainstThreePiecesOnlyClosesTheMill) {
 
 TEST_F(MoveRating, JumpsAreTheEightBestAndAClosingJumpIsPreferred) {
     const auto data = analyse(position({0, 1, 20}, {10, 14, 22, 4, 6}));
-    ASSERT_EQ(data.MyMoveOptions.count(), 8);
+    ASSERT_EQ(data.MyMoveOptions.size(), 8);
     EXPECT_EQ(data.MyMoveOptions[0].from, 20);
     EXPECT_EQ(data.MyMoveOptions[0].to, 2);
     EXPECT_EQ(data.MyMoveOptions[0].points, data.rating(2) + data.rating(20) + 840);
     for (int i = 1; i < 8; ++i) EXPECT_GE(data.MyMoveOptions[i - 1].points, data.MyMoveOptions[i].points);
 
     const auto noMill = analyse(position({0, 5, 20}, {10, 12, 14, 22}));
-    EXPECT_EQ(noMill.MyMoveOptions.count(), 8);
+    EXPECT_EQ(noMill.MyMoveOptions.size(), 8);
 }
 
 TEST_F(MoveRating, ClosingIsHeldBackWhileItWouldLetFourPiecesJump) {

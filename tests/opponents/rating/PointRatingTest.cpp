@@ -86,11 +86,11 @@ TEST_F(PointRating, LinesLinkTheirPointsAsTheRulesNeedThem) {
     // Two pieces and a gap: closers link only while moving.
     const FieldGrid open = position({0, 1, 3}, {10, 12, 14, 22});
     const auto moving = myLines({"", open, 0, 0, 0, 0});
-    EXPECT_EQ(moving.myMills[0].FieldsWithStoneToCloseTheMill.count(), 1);
+    EXPECT_EQ(moving.myMills[0].FieldsWithStoneToCloseTheMill.size(), 1);
     EXPECT_TRUE(moving.field[3].linkedTo(0));
     EXPECT_TRUE(moving.field[2].linkedTo(0));
     const auto placing = myLines({"", open, 0, 4, 0, 0});
-    EXPECT_EQ(placing.myMills[0].FieldsWithStoneToCloseTheMill.count(), 1);
+    EXPECT_EQ(placing.myMills[0].FieldsWithStoneToCloseTheMill.size(), 1);
     EXPECT_FALSE(placing.field[3].linkedTo(0));
 
     const auto empty = myLines({"", position({}, {}), 0, 9, 0, 0});

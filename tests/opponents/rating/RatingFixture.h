@@ -2,6 +2,7 @@
 
 #include "common/BoardText.h"
 #include "opponents/rating/FieldRatingAI.h"
+#include "opponents/rating/Search.h"
 #include "rules/Random.h"
 #include "storage/SessionData.h"
 
@@ -44,6 +45,8 @@ class RatingTest : public ::testing::Test {
         ai.context = rating::RatingContext::forBoard(board, playerStones);
         ai.captureContext();
     }
+    // The search as the opponent would start it now: its context, its level's preset, its generator.
+    rating::Search search() const { return ai.searchSnapshot(); }
     rating::GameData side(int seat, int piecesToPlace = 0) const {
         return rating::GameData{piecesToPlace, seat, seat == 1 ? 0 : 1};
     }

@@ -1,4 +1,5 @@
 #include "RatingFixture.h"
+#include "opponents/rating/HighestFirst.h"
 
 #include <climits>
 #include <vector>
@@ -59,17 +60,17 @@ TEST_F(Removal, CandidatesAreRatedByWhatTheyDo) {
 TEST_F(Removal, TakesTheBestRatedPieceAndStopsWhenNothingIsLeft) {
     FieldGrid grid = position({1, 3, 5, 11, 13}, {0, 4, 12});
     auto data = ai.GetFieldData(grid, side(0), false);
-    EXPECT_EQ(ai.NextSteal(grid, side(0), data, false), 0);
+    EXPECT_EQ(search().NextSteal(grid, side(0), data, false), 0);
 
     grid = position({5}, {0, 1, 2});
     data = ai.GetFieldData(grid, side(0), false);
-    EXPECT_EQ(ai.NextSteal(grid, side(0), data, false), -10) << "every piece stands in a closed mill";
-    EXPECT_TRUE(ai.getStealPositions(grid, side(0), 1, data, true).empty());
+    EXPECT_EQ(search().NextSteal(grid, side(0), data, false), -10) << "every piece stands in a closed mill";
+    EXPECT_TRUE(search().getStealPositions(grid, side(0), 1, data, true).empty());
 
     grid = position({5}, {0, 1, 2, 20});
     data = ai.GetFieldData(grid, side(0), false);
-    const auto taken = ai.getStealPositions(grid, side(0), 2, data, false);
-    ASSERT_EQ(taken.count(), 1) << "two owed, one removable";
+    const auto taken = search().getStealPositions(grid, side(0), 2, data, false);
+    ASSERT_EQ(taken.size(), 1) << "two owed, one removable";
     EXPECT_EQ(taken[0], 20);
     EXPECT_EQ(grid[20][0], -1) << "the chosen point is cleared on the given grid";
 }
@@ -77,10 +78,10 @@ TEST_F(Removal, TakesTheBestRatedPieceAndStopsWhenNothingIsLeft) {
 TEST_F(Removal, StartsFromTheGridWhenTheRecordHasNoPieceList) {
     FieldGrid grid = position({1, 3, 5, 11, 13}, {0, 4, 12});
     rating::FieldData never;
-    const auto taken = ai.getStealPositions(grid, side(0), 1, never, false);
+    const auto taken = search().getStealPositions(grid, side(0), 1, never, false);
     EXPECT_TRUE(never.opponentStonesSet);
-    EXPECT_EQ(never.OpponentStonePositions.count(), 3);
-    EXPECT_EQ(taken.count(), 1);
+    EXPECT_EQ(never.OpponentStonePositions.size(), 3);
+    EXPECT_EQ(taken.size(), 1);
 }
 
 TEST_F(Removal, SimulationTakesARemovalThatLeavesNoMoveAtOnce) {
@@ -88,7 +89,7 @@ TEST_F(Removal, SimulationTakesARemovalThatLeavesNoMoveAtOnce) {
     ai.context.Jump = false;
     const FieldGrid grid = position({1, 3, 5, 11, 13, 7}, {0, 4, 12});
     const auto data = ai.GetFieldData(grid, side(0), false);
-    EXPECT_EQ(ai.NextSteal(grid, side(0), data, true), 0);
+    EXPECT_EQ(search().NextSteal(grid, side(0), data, true), 0);
 }
 
 TEST_F(Removal, SimulationMaximisesForTheAIAndMinimisesForTheOtherSide) {
@@ -99,11 +100,11 @@ TEST_F(Removal, SimulationMaximisesForTheAIAndMinimisesForTheOtherSide) {
         const auto data = ai.GetFieldData(grid, view, false);
         const auto candidates =
             rating::StealHelper::getStealPositionByRating(grid, ai.context, data, view, ai.DangerComboPos);
-        ASSERT_GE(candidates.count(), 2);
+        ASSERT_GE(candidates.size(), 2);
         // The value of each of the first four candidates, as the removal choice computes it.
         std::vector<int> values;
         const rating::GameData other = side(view.OpponentPlayerNumber, 0);
-        for (int i = 0; i < candidates.count() && i < 4; ++i) {
+        for (int i = 0; i < candidates.size() && i < 4; ++i) {
             FieldGrid copy = grid;
             copy[candidates[i].Field] = {-1, -1};
             auto reply = ai.GetFieldData(copy, other, true);
@@ -111,27 +112,28 @@ TEST_F(Removal, SimulationMaximisesForTheAIAndMinimisesForTheOtherSide) {
             rating::sortHighestFirst(reply.MyMoveOptions,
                                      [](const rating::MoveOption& o) { return o.points; });
             values.push_back(
-                ai.simulateMove(copy, other, reply.MyMoveOptions[0], reply, 4, -1, INT_MIN, INT_MAX));
+                search().simulateMove(copy, other, reply.MyMoveOptions[0], reply, 4, -1, INT_MIN, INT_MAX));
         }
         std::size_t best = 0;
         for (std::size_t i = 1; i < values.size(); ++i)
             if (remover == 0 ? values[i] > values[best] : values[i] < values[best]) best = i;
-        EXPECT_EQ(ai.NextSteal(grid, view, data, true), candidates[best].Field) << "remover " << remover;
+        EXPECT_EQ(search().NextSteal(grid, view, data, true), candidates[best].Field)
+            << "remover " << remover;
     }
 }
 
 TEST_F(Removal, OnlyTheHighestLevelSimulates) {
     const FieldGrid grid = position({0, 1, 2, 9, 20, 22}, {3, 5, 10, 12, 15, 18, 19});
     auto data = ai.GetFieldData(grid, side(0), false);
-    const int rated = ai.NextSteal(grid, side(0), data, false);
-    const int simulated = ai.NextSteal(grid, side(0), data, true);
+    const int rated = search().NextSteal(grid, side(0), data, false);
+    const int simulated = search().NextSteal(grid, side(0), data, true);
     ASSERT_NE(rated, simulated) << "the fixture needs a position where the look-ahead changes the choice";
     for (int level : {4, 5}) {
         prepare(0, 9, 0, 0, level);
         FieldGrid copy = grid;
         auto start = ai.GetFieldData(copy, side(0), false);
-        const auto taken = ai.getStealPositions(copy, side(0), 1, start, true);
-        ASSERT_EQ(taken.count(), 1);
+        const auto taken = search().getStealPositions(copy, side(0), 1, start, true);
+        ASSERT_EQ(taken.size(), 1);
         EXPECT_EQ(taken[0], level == 5 ? simulated : rated) << "level " << level;
     }
 }

@@ -1,21 +1,22 @@
 #include "RatingFixture.h"
 
 #include <climits>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace quarnix::testing {
 namespace {
 
-using rating::FixedList;
+using rating::CandidateList;
 using rating::MoveOption;
 
-FixedList<int, 4> indices(std::initializer_list<int> values) {
-    FixedList<int, 4> list;
+CandidateList indices(std::initializer_list<int> values) {
+    CandidateList list;
     for (int v : values) list.push_back(v);
     return list;
 }
-std::vector<int> listOf(const FixedList<int, 4>& list) {
+std::vector<int> listOf(const CandidateList& list) {
     return {list.begin(), list.end()};
 }
 
@@ -29,7 +30,7 @@ class Search : public RatingTest {};
 
 TEST_F(Search, ResultsBelowTheTieAreDroppedButTheFirstOneBelowStays) {
     struct Case {
-        FixedList<int, 4> best;
+        CandidateList best;
         int tieCount;
         std::vector<int> expected;
     };
@@ -38,7 +39,7 @@ TEST_F(Search, ResultsBelowTheTieAreDroppedButTheFirstOneBelowStays) {
         {indices({2, 3}), 1, {2, 3}},    {indices({0}), 1, {0}},
     };
     for (Case c : cases) {
-        FieldRatingAI::keepNearTheTop(c.best, c.tieCount);
+        rating::Search::keepNearTheTop(c.best, c.tieCount);
         EXPECT_EQ(listOf(c.best), c.expected) << "tie " << c.tieCount;
     }
 }
@@ -63,8 +64,8 @@ TEST_F(Search, BestValuesAndThePlanWithinFiftyAreCandidates) {
     for (const Case& c : cases) {
         ai.context.hasPlan = c.plan != -1;
         ai.context.planTarget = c.plan;
-        const auto best = ai.bestCandidates(c.values, std::span(options.begin(), c.values.size()),
-                                            side(0, c.piecesToPlace));
+        const auto best = search().bestCandidates(c.values, std::span(options.begin(), c.values.size()),
+                                                  side(0, c.piecesToPlace));
         EXPECT_EQ(listOf(best), c.expected) << c.what;
     }
 }
@@ -73,31 +74,36 @@ TEST_F(Search, ThePlanWinsTiesElseTheStaticRatingFiltersEightyPoints) {
     prepare(0, 9);
     ai.context.hasPlan = true;
     ai.context.planTarget = 5;
-    EXPECT_EQ(ai.chooseCandidate(optionsTo({{5, 0}, {7, 300}, {5, 10}}), indices({0, 1, 2})), 2)
+    EXPECT_EQ(search().chooseCandidate(optionsTo({{5, 0}, {7, 300}, {5, 10}}), indices({0, 1, 2})), 2)
         << "the last match";
 
     // 119 + 80 < 200: dropped; 121 + 80 is not.
     ai.context.planTarget = 9;
+    auto choosing = search();
     std::set<int> chosen;
     for (int draw = 0; draw < 40; ++draw)
-        chosen.insert(ai.chooseCandidate(optionsTo({{5, 200}, {7, 121}, {8, 119}}), indices({0, 1, 2})));
+        chosen.insert(
+            choosing.chooseCandidate(optionsTo({{5, 200}, {7, 121}, {8, 119}}), indices({0, 1, 2})));
     EXPECT_EQ(chosen, (std::set<int>{0, 1}));
 }
 
 TEST_F(Search, TheFirstPlacementIsOneOfTheBestPointsWithoutSearch) {
     prepare(0, 9, 0, 9);
     ai.captureContext();
-    auto choice = ai.GetNextMove(position({}, {}), side(0, 9), ai.simulateDepth, ai.topLevelSearchWidth);
+    auto first = search();
+    auto choice = first.GetNextMove(position({}, {}), side(0, 9), ai.preset.simulateDepth,
+                                    ai.preset.topLevelSearchWidth);
     ASSERT_TRUE(choice.move);
     EXPECT_TRUE(choice.move->isPlacement());
     EXPECT_TRUE(std::set<int>({9, 11, 13, 15}).count(choice.move->to))
         << "the free centre points rate highest";
     EXPECT_FALSE(choice.planEntry);
-    EXPECT_TRUE(ai.SimulateRatings.empty());
+    EXPECT_TRUE(first.SimulateRatings.empty());
 
     prepare(0, 9, 1, 9);
     for (int draw = 0; draw < 10; ++draw) {
-        choice = ai.GetNextMove(position({9}, {}), side(1, 9), ai.simulateDepth, ai.topLevelSearchWidth);
+        choice = ai.GetNextMove(position({9}, {}), side(1, 9), ai.preset.simulateDepth,
+                                ai.preset.topLevelSearchWidth);
         ASSERT_TRUE(choice.move);
         EXPECT_TRUE(std::set<int>({11, 13, 15}).count(choice.move->to))
             << "a centre piece is answered on the centre";
@@ -115,23 +121,25 @@ TEST_F(Search, RepeatingARecentPositionWithoutAMillIsARepetition) {
     const FieldGrid after = position({0, 1, 3, 19}, {10, 14, 22, 6});
     const FieldGrid other = position({0, 1, 3, 21}, {10, 14, 22, 6});
     remember({after, other, other, other});
-    EXPECT_TRUE(ai.MoveduplicateLastRounds(before, {20, 19, 0})) << "one of the last four";
+    EXPECT_TRUE(search().MoveduplicateLastRounds(before, {20, 19, 0})) << "one of the last four";
     remember({after, other, other, other, other});
-    EXPECT_FALSE(ai.MoveduplicateLastRounds(before, {20, 19, 0})) << "five positions back";
-    EXPECT_FALSE(ai.MoveduplicateLastRounds(before, {-1, 19, 0})) << "a placement";
+    EXPECT_FALSE(search().MoveduplicateLastRounds(before, {20, 19, 0})) << "five positions back";
+    EXPECT_FALSE(search().MoveduplicateLastRounds(before, {-1, 19, 0})) << "a placement";
     remember({position({0, 1, 2, 20}, {10, 14, 22, 6})});
-    EXPECT_FALSE(ai.MoveduplicateLastRounds(before, {3, 2, 0})) << "closing a mill";
+    EXPECT_FALSE(search().MoveduplicateLastRounds(before, {3, 2, 0})) << "closing a mill";
 
     // The worker takes 270 off the value of such a candidate.
     remember({after});
     ai.context.aiPlayerNumber = 0;
     const auto root = ai.GetFieldData(before, side(0), true);
-    ai.SimulateRatings.assign(1, 0);
-    ai.UsedAsSecondField.assign(1, -1);
-    ai.workerVoid({before, side(0), {20, 19, 0}, &root, 2, 0});
-    const int penalised = ai.SimulateRatings[0];
-    ai.UsedAsSecondField.assign(1, -1);
-    EXPECT_EQ(penalised, ai.simulateMove(before, side(0), {20, 19, 0}, root, 2, 0, INT_MIN, INT_MAX) - 270);
+    auto worker = search();
+    worker.SimulateRatings.push_back(0);
+    worker.UsedAsSecondField.push_back(-1);
+    worker.workerVoid({before, side(0), {20, 19, 0}, &root, 2, 0});
+    const int penalised = worker.SimulateRatings[0];
+    worker.UsedAsSecondField[0] = -1;
+    EXPECT_EQ(penalised,
+              worker.simulateMove(before, side(0), {20, 19, 0}, root, 2, 0, INT_MIN, INT_MAX) - 270);
 }
 
 TEST_F(Search, EndsOfTheGameAreWorthMoreTheNearerTheyAre) {
@@ -189,7 +197,7 @@ TEST_F(Search, EndsOfTheGameAreWorthMoreTheNearerTheyAre) {
         FieldGrid grid = c.grid;
         auto info = side(c.mover, c.piecesToPlace);
         const auto before = ai.GetFieldData(grid, info, false);
-        EXPECT_EQ(ai.setSimMove(c.move, grid, info, before, c.depth), c.expected) << c.what;
+        EXPECT_EQ(search().setSimMove(c.move, grid, info, before, c.depth), c.expected) << c.what;
     }
 }
 
@@ -199,31 +207,42 @@ TEST_F(Search, AtTheLeafTheSideToMoveStillPlaysItsBestMove) {
     // After 20→19 the other side closes 10-11-12 with 13→12 and takes one of the AI's three pieces.
     const FieldGrid grid = position({0, 5, 20}, {10, 11, 13, 22, 16});
     const auto root = ai.GetFieldData(grid, side(0), true);
-    EXPECT_EQ(ai.simulateMove(grid, side(0), {20, 19, 0}, root, 0, -1, INT_MIN, INT_MAX), -20000);
+    EXPECT_EQ(search().simulateMove(grid, side(0), {20, 19, 0}, root, 0, -1, INT_MIN, INT_MAX), -20000);
 }
 
-TEST_F(Search, ASeededChoiceReplaysExactly) {
-    auto choose = [&](int level) {
+// The same seed gives the same choices, whether the candidates are searched on the opponent's
+// workers or one after another, and the opponent's generator comes back after every choice.
+TEST_F(Search, ASeededChoiceReplaysExactlyOnTheWorkersOrOnOneThread) {
+    const FieldGrid grid = position({0, 2, 9, 13, 20, 22, 7}, {1, 3, 10, 12, 14, 18, 21});
+    auto opponent = [&](int level) {
         RandomSeeds::reset(77);
-        FieldRatingAI fresh;
-        fresh.setOwnLevel(level);
+        auto fresh = std::make_unique<FieldRatingAI>();
+        fresh->setOwnLevel(level);
         SessionData::Field = 0;
-        fresh.Setup(level == 5 ? 2 : 1);
-        fresh.setMyPlayerNumber_(1);
-        fresh.context = rating::RatingContext::forBoard(0, 9);
-        fresh.captureContext();
-        const FieldGrid grid = position({0, 2, 9, 13, 20, 22, 7}, {1, 3, 10, 12, 14, 18, 21});
-        auto choice = fresh.GetNextMove(grid, side(1), fresh.simulateDepth, fresh.topLevelSearchWidth);
-        EXPECT_TRUE(choice.planEntry);
-        EXPECT_EQ(fresh.SimulateRatings.size(), 4u);
-        return choice.move.value_or(MoveOption{});
+        fresh->Setup(level == 5 ? 2 : 1);
+        fresh->setMyPlayerNumber_(1);
+        fresh->context = rating::RatingContext::forBoard(0, 9);
+        fresh->captureContext();
+        return fresh;
     };
     for (int level : {4, 5}) {
-        const MoveOption first = choose(level);
-        const MoveOption again = choose(level);
-        EXPECT_EQ(first.from, again.from) << "level " << level;
-        EXPECT_EQ(first.to, again.to) << "level " << level;
-        EXPECT_NE(first.to, -1);
+        auto pooled = opponent(level);
+        Random start = pooled->RND;
+        auto alone = opponent(level)->searchSnapshot();
+        const int depth = pooled->preset.simulateDepth;
+        const int width = pooled->preset.topLevelSearchWidth;
+        for (int turn = 0; turn < 3; ++turn) {
+            const auto onWorkers = pooled->GetNextMove(grid, side(1), depth, width);
+            const auto onOneThread = alone.GetNextMove(grid, side(1), depth, width);
+            ASSERT_TRUE(onWorkers.move && onOneThread.move) << "level " << level;
+            EXPECT_EQ(alone.SimulateRatings.size(), 4) << "level " << level;
+            EXPECT_NE(onWorkers.move->to, -1);
+            EXPECT_EQ(onWorkers.move->from, onOneThread.move->from) << "level " << level << " turn " << turn;
+            EXPECT_EQ(onWorkers.move->to, onOneThread.move->to) << "level " << level << " turn " << turn;
+            EXPECT_EQ(onWorkers.planEntry, onOneThread.planEntry) << "level " << level << " turn " << turn;
+        }
+        EXPECT_FALSE(pooled->RND.engine() == start.engine()) << "the choices drew from the generator";
+        EXPECT_TRUE(pooled->RND.engine() == alone.RND.engine()) << "each choice went on from the last";
     }
 }
 
