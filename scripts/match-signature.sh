@@ -41,6 +41,8 @@ matches=(
     "--board 0 --seats 2 --levels 5,4 --games 6 --seed 7"
     "--board 1 --seats 3 --levels 1,2,3 --games 12 --seed 8"
     "--board 0 --seats 2 --levels 3,2 --games 8 --seed 9 --option Jump=false --option MultiSteal=true"
+    "--board 2 --seats 2 --levels 5,2 --games 12 --seed 23"
+    "--board 1 --seats 2 --levels 5,4 --games 8 --seed 11"
 )
 jobs=$(nproc)
 lines=""
