@@ -47,7 +47,10 @@ void rateAroundMyLines(const FieldGrid& Field, const RatingContext& main, const 
                 if (!line.FieldsThisPlayerStones.contains(point)) blocker = point;
             float scaling = 1.0f;
             bool backedUp = false;
-            for (int n : main.neighbours(blocker)) backedUp = backedUp || holds(Field, n, opponent);
+            // Backed up by another piece: board 2's point 28 is its own neighbour, and a blocker there
+            // does not back itself up (as the trapped-piece scan below also skips the point itself).
+            for (int n : main.neighbours(blocker))
+                backedUp = backedUp || (n != blocker && holds(Field, n, opponent));
             if (!opponentPlaces && backedUp) {
                 bool sharesPiece = false;
                 for (int point : openFields)

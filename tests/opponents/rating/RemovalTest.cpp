@@ -2,6 +2,7 @@
 #include "opponents/rating/HighestFirst.h"
 
 #include <climits>
+#include <map>
 #include <vector>
 
 // Which opponent piece to remove, on board 0. The remover is seat 0.
@@ -136,6 +137,22 @@ TEST_F(Removal, OnlyTheHighestLevelSimulates) {
         ASSERT_EQ(taken.size(), 1);
         EXPECT_EQ(taken[0], level == 5 ? simulated : rated) << "level " << level;
     }
+}
+
+// Board 2's point 28 lists itself among its neighbours: a piece blocking there is not backed up by
+// itself. Seat 1 holds 25, 26, 27 and removes; seat 0 holds 20, 22, 28; moving, without jumps.
+TEST_F(Removal, ABlockerIsNeverBackedUpByItsOwnPoint) {
+    prepare(2, 12, 1);
+    ai.context.Jump = false;
+    const FieldGrid grid = position({20, 22, 28}, {25, 26, 27});
+    const auto view = side(1);
+    const auto data = ai.GetFieldData(grid, view, false);
+    std::map<int, int> ratings;
+    for (const auto& record :
+         rating::StealHelper::getStealPositionByRating(grid, ai.context, data, view, ai.DangerComboPos))
+        ratings[record.Field] = record.rating;
+    EXPECT_EQ(ratings, (std::map<int, int>{{20, 2046}, {22, 2046}, {28, 2061}}));
+    EXPECT_EQ(search().NextSteal(grid, view, data, false), 28);
 }
 
 } // namespace
