@@ -236,9 +236,6 @@ int Search::setSimMove(const MoveOption& move, FieldGrid& Field, GameData& moveI
     // The analysis only offers moves onto empty points, of the mover's own pieces.
     assert(Field[move.to][0] == -1);
     assert(move.isPlacement() || Field[move.from][0] == mover);
-    // Whether the other side still places is decided before this placement lowers the count: seat 1's
-    // placement does not change what seat 0 still has to place.
-    const bool otherPlaces = moveInfo.OpponentPicesToPlace() != 0;
     int millsBefore = 0;
     if (move.isPlacement()) {
         millsBefore = getClosedMillsCount(Field, mover);
@@ -251,6 +248,10 @@ int Search::setSimMove(const MoveOption& move, FieldGrid& Field, GameData& moveI
         Field[move.to] = {mover, stone};
     }
 
+    // Whether the other side still places is read after the placement lowered the count, as the jump
+    // test, the two-pieces test and the removal below read it too: seat 1's placement takes one off
+    // what the count says seat 0 has left.
+    const bool otherPlaces = moveInfo.OpponentPicesToPlace() != 0;
     if (!otherPlaces && !canOpponentJump(fieldData, moveInfo) &&
         !hasStepMove(Field, fieldData.OpponentStonePositions))
         return (depth + 1) * (aiMoves ? BlockedValue : -BlockedValue);

@@ -189,7 +189,16 @@ TEST_F(Search, EndsOfTheGameAreWorthMoreTheNearerTheyAre) {
          2,
          1,
          3 * 18000},
-        {"seat 0 still has a piece to place", position({0}, {1}), 1, 2, {-1, 7, 0}, 2, 1, 0},
+        // The count is read after seat 1's placement lowered it: seat 0 counts as done placing here.
+        {"seat 1's placement lowers what seat 0 is read to have left",
+         position({0}, {1}),
+         1,
+         2,
+         {-1, 7, 0},
+         2,
+         1,
+         3 * 18000},
+        {"seat 0 still has pieces to place after that", position({0}, {1}), 1, 3, {-1, 7, 0}, 2, 1, 0},
         {"an ordinary move", position({0, 1, 3, 21}, {10, 14, 22}), 0, 0, {21, 20, 0}, 2, 0, 0},
     };
     for (const Case& c : cases) {
