@@ -279,10 +279,7 @@ TEST(NrbfReader, LongRunsOfNullsCostNoMemory) {
 // Each object holds the next inline, far deeper than a call stack would allow.
 TEST(NrbfReader, DeepNestingIsReadWithoutRecursion) {
     constexpr int depth = 200000;
-    StreamBytes s;
-    s.header().library(2, "L").u8(5).i32(1).str("Node").i32(1).str("next").u8(4).str("Node").i32(2).i32(2);
-    for (int id = 3; id < depth; ++id) s.u8(1).i32(id).i32(1);
-    s.null().end();
+    const StreamBytes s = StreamBytes::deepChain(depth);
     auto graph = read(s.bytes);
     ASSERT_TRUE(graph) << graph.error().message;
     EXPECT_EQ(graph->objects().size(), static_cast<std::size_t>(depth - 2));

@@ -50,4 +50,14 @@ class StreamBytes {
         for (std::size_t i = 0; i < members.size(); ++i) u8(8);
         return i32(library);
     }
+
+    // A chain of `depth` − 2 objects, each holding the next inline: far deeper than any call stack.
+    static StreamBytes deepChain(int depth) {
+        StreamBytes s;
+        s.header().library(2, "L").u8(5).i32(1).str("Node").i32(1).str("next").u8(4).str("Node").i32(2).i32(
+            2);
+        for (int id = 3; id < depth; ++id) s.u8(1).i32(id).i32(1);
+        s.null().end();
+        return s;
+    }
 };

@@ -273,10 +273,7 @@ TEST(NrbfJson, PrintsNumbersAsTheShortestDigitsThatReadBack) {
 // Each object holds the next, far deeper than a recursive printer's call stack would allow.
 TEST(NrbfJson, PrintsADeepGraphWithoutRecursion) {
     constexpr int depth = 200000;
-    StreamBytes s;
-    s.header().library(2, "L").u8(5).i32(1).str("Node").i32(1).str("next").u8(4).str("Node").i32(2).i32(2);
-    for (int id = 3; id < depth; ++id) s.u8(1).i32(id).i32(1);
-    s.null().end();
+    const StreamBytes s = StreamBytes::deepChain(depth);
     auto graph = read(s.bytes);
     ASSERT_TRUE(graph) << graph.error().message;
     const std::string json = toJson(*graph);
