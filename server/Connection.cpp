@@ -1,0 +1,290 @@
+#include "Connection.h"
+
+#include "Log.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+namespace quarnix::rooms {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+
+// ---- registry -------------------------------------------------------------------------------------
+
+void ConnectionRegistry::add(const std::shared_ptr<Connection>& c) {
+    std::lock_guard lock(mutex_);
+    live_.emplace(c.get(), c);
+}
+
+void ConnectionRegistry::remove(const Connection* c) {
+    std::lock_guard lock(mutex_);
+    live_.erase(c);
+}
+
+std::vector<std::shared_ptr<Connection>> ConnectionRegistry::all() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Connection>> out;
+    out.reserve(live_.size());
+    for (const auto& [p, weak] : live_)
+        if (auto c = weak.lock()) out.push_back(std::move(c));
+    return out;
+}
+
+bool ConnectionRegistry::empty() const {
+    std::lock_guard lock(mutex_);
+    return live_.empty();
+}
+
+// ---- rate limiter ---------------------------------------------------------------------------------
+
+RateLimiter::RateLimiter(double rate, double burst) : rate_(rate), burst_(burst), tokens_(burst) {}
+
+RateLimiter::Verdict RateLimiter::take(std::chrono::steady_clock::time_point now) {
+    if (last_ != std::chrono::steady_clock::time_point{}) {
+        double elapsed = std::chrono::duration<double>(now - last_).count();
+        tokens_ = std::min(burst_, tokens_ + elapsed * rate_);
+    }
+    last_ = now;
+    tokens_ -= 1;
+    if (tokens_ >= 0) {
+        warned_ = false;
+        return Verdict::Pass;
+    }
+    // A client that ignores the warning and sends another burst's worth is flooding on purpose.
+    if (tokens_ < -burst_) return Verdict::Disconnect;
+    if (warned_) return Verdict::Drop;
+    warned_ = true;
+    return Verdict::DropAndWarn;
+}
+
+// ---- connection -----------------------------------------------------------------------------------
+
+Connection::Connection(asio::ip::tcp::socket socket, ServerContext& context, ConnectionRegistry& registry,
+                       bool admitted)
+    : ws_(std::move(socket)), context_(context), registry_(registry), admitted_(admitted),
+      buffer_(context.config.maxFrame + 1024), helloTimer_(ws_.get_executor()),
+      rate_(context.config.messageRate, context.config.messageBurst) {
+    if (admitted_) registry_.admitted.fetch_add(1, std::memory_order_relaxed);
+}
+
+Connection::~Connection() {
+    registry_.remove(this);
+    if (admitted_) registry_.admitted.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Connection::start() {
+    registry_.add(shared_from_this());
+    asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
+        self->parser_.emplace();
+        self->parser_->header_limit(8 * 1024);
+        self->parser_->body_limit(0);
+        beast::get_lowest_layer(self->ws_).expires_after(self->context_.config.handshakeTimeout);
+        http::async_read(beast::get_lowest_layer(self->ws_), self->buffer_, *self->parser_,
+                         [self](beast::error_code ec, std::size_t) { self->onHttp(ec); });
+    });
+}
+
+void Connection::onHttp(beast::error_code ec) {
+    if (ec) return; // not even an HTTP request: nothing to say
+    auto& request = parser_->get();
+    if (!websocket::is_upgrade(request))
+        return refuse(http::status::upgrade_required, "quarnix-rooms speaks WebSocket only\n");
+    if (!admitted_) return refuse(http::status::service_unavailable, "the server is full, try again later\n");
+
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeouts;
+    timeouts.handshake_timeout = context_.config.handshakeTimeout;
+    timeouts.idle_timeout = context_.config.idleTimeout;
+    timeouts.keep_alive_pings = true;
+    ws_.set_option(timeouts);
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& res) { res.set(http::field::server, "quarnix-rooms"); }));
+    ws_.read_message_max(context_.config.maxFrame);
+    ws_.auto_fragment(false);
+    ws_.text(true);
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code e) { self->onAccept(e); });
+}
+
+void Connection::refuse(http::status status, const char* text) {
+    refusal_.emplace(status, parser_->get().version());
+    refusal_->set(http::field::server, "quarnix-rooms");
+    refusal_->set(http::field::content_type, "text/plain");
+    if (status == http::status::upgrade_required) refusal_->set(http::field::upgrade, "websocket");
+    if (status == http::status::service_unavailable) refusal_->set(http::field::retry_after, "5");
+    refusal_->keep_alive(false);
+    refusal_->body() = text;
+    refusal_->prepare_payload();
+    http::async_write(beast::get_lowest_layer(ws_), *refusal_,
+                      [self = shared_from_this()](beast::error_code, std::size_t) {
+                          beast::error_code ignored;
+                          beast::get_lowest_layer(self->ws_).socket().shutdown(
+                              asio::ip::tcp::socket::shutdown_send, ignored);
+                      });
+}
+
+void Connection::onAccept(beast::error_code ec) {
+    parser_.reset();
+    if (ec) return;
+    // Clients wait for the handshake's answer before they send: anything left over is not a frame.
+    buffer_.consume(buffer_.size());
+    open_ = true;
+    {
+        std::lock_guard lock(queueMutex_);
+        accepting_ = true;
+    }
+    session_.emplace(context_, weak_from_this());
+    helloTimer_.expires_after(context_.config.helloTimeout);
+    helloTimer_.async_wait([weak = weak_from_this()](beast::error_code e) {
+        auto self = weak.lock();
+        if (e || !self || !self->open_ || self->session_->helloDone()) return;
+        self->closeWith(websocket::close_code::policy_error, "no hello in time", false);
+    });
+    readNext();
+}
+
+void Connection::readNext() {
+    ws_.async_read(buffer_,
+                   [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+}
+
+void Connection::onRead(beast::error_code ec) {
+    if (ec) return finish();
+    if (!closing_) {
+        switch (rate_.take(std::chrono::steady_clock::now())) {
+        case RateLimiter::Verdict::Pass:
+            if (ws_.got_text()) {
+                auto data = buffer_.cdata();
+                session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
+            } else {
+                session_->rejectBinary();
+            }
+            break;
+        case RateLimiter::Verdict::DropAndWarn:
+            deliver(makeFrame(event::error(ErrorCode::RateLimited, "too many messages: slow down", "")));
+            break;
+        case RateLimiter::Verdict::Drop:
+            break;
+        case RateLimiter::Verdict::Disconnect:
+            if (logEnabled(LogLevel::Info)) log(LogLevel::Info, "dropping a client that floods messages");
+            closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
+            break;
+        }
+    }
+    buffer_.consume(buffer_.size());
+    readNext();
+}
+
+void Connection::deliver(Frame frame) {
+    std::unique_lock lock(queueMutex_);
+    if (!accepting_) return;
+    queuedBytes_ += frame->size();
+    if (queuedBytes_ > context_.config.maxSendQueue) {
+        // The client reads slower than its room talks: drop it rather than hold its backlog.
+        accepting_ = false;
+        queue_.clear();
+        queuedBytes_ = 0;
+        lock.unlock();
+        asio::post(ws_.get_executor(), [self = shared_from_this()] {
+            if (logEnabled(LogLevel::Info))
+                log(LogLevel::Info, "dropping a client that does not keep up reading");
+            self->closeWith(websocket::close_code::policy_error, "too slow reading", true);
+        });
+        return;
+    }
+    queue_.push_back(std::move(frame));
+    if (flushPending_) return;
+    flushPending_ = true;
+    lock.unlock();
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush(); });
+}
+
+void Connection::flush() {
+    if (writing_ || !open_) return;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (queue_.empty()) {
+            flushPending_ = false;
+            if (closing_) sendClose();
+            return;
+        }
+        current_ = std::move(queue_.front());
+        queue_.pop_front();
+        queuedBytes_ -= current_->size();
+    }
+    writing_ = true;
+    ws_.async_write(asio::buffer(*current_),
+                    [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+}
+
+void Connection::onWrite(beast::error_code ec) {
+    writing_ = false;
+    current_.reset();
+    if (ec) {
+        // The read side notices too and finishes the connection.
+        beast::get_lowest_layer(ws_).close();
+        return;
+    }
+    flush();
+}
+
+void Connection::closeWith(websocket::close_code code, const char* reason, bool dropQueued) {
+    if (!open_ || closing_) return;
+    closing_ = true;
+    closeReason_ = websocket::close_reason(code, reason);
+    helloTimer_.cancel();
+    {
+        std::lock_guard lock(queueMutex_);
+        accepting_ = false;
+        if (dropQueued) {
+            queue_.clear();
+            queuedBytes_ = 0;
+        }
+        // What is still queued (an error frame, say) goes out before the close frame.
+        if (!queue_.empty() || writing_ || flushPending_) return;
+        flushPending_ = true;
+    }
+    flush();
+}
+
+void Connection::sendClose() {
+    if (closeSent_) return;
+    closeSent_ = true;
+    ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code ec) {
+        if (ec) beast::get_lowest_layer(self->ws_).close();
+    });
+}
+
+void Connection::shutdown() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+        self->closeWith(websocket::close_code::going_away, "server shutting down", false);
+    });
+}
+
+void Connection::abort() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] {
+        self->finish();
+        self->registry_.remove(self.get());
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws_).socket().close(ignored);
+    });
+}
+
+void Connection::finish() {
+    if (!open_) return;
+    open_ = false;
+    helloTimer_.cancel();
+    {
+        std::lock_guard lock(queueMutex_);
+        accepting_ = false;
+        queue_.clear();
+        queuedBytes_ = 0;
+    }
+    // Leaving the room releases the room's reference to this connection.
+    session_->onClosed();
+    registry_.remove(this);
+}
+
+} // namespace quarnix::rooms

@@ -1,0 +1,112 @@
+#pragma once
+
+// One client's WebSocket connection. It lives on one io_context thread: reads, writes, timers and its
+// PlayerSession run there only. Other threads reach it through deliver(), which queues a frame and
+// wakes the connection's thread.
+
+#include "Peer.h"
+#include "PlayerSession.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+namespace quarnix::rooms {
+
+class Connection;
+
+// The live connections of a server, so that a shutdown can say goodbye to each.
+class ConnectionRegistry {
+  public:
+    void add(const std::shared_ptr<Connection>& c);
+    void remove(const Connection* c);
+    std::vector<std::shared_ptr<Connection>> all() const;
+    bool empty() const;
+
+    std::atomic<std::size_t> admitted{0}; // connections counted against max-connections
+
+  private:
+    mutable std::mutex mutex_;
+    std::unordered_map<const Connection*, std::weak_ptr<Connection>> live_;
+};
+
+// Messages per second of one connection: a token bucket that also tells when a client keeps on
+// sending long after it was told to slow down.
+class RateLimiter {
+  public:
+    enum class Verdict { Pass, Drop, DropAndWarn, Disconnect };
+    RateLimiter(double rate, double burst);
+    Verdict take(std::chrono::steady_clock::time_point now);
+
+  private:
+    double rate_, burst_, tokens_;
+    std::chrono::steady_clock::time_point last_{};
+    bool warned_ = false;
+};
+
+class Connection final : public Peer, public std::enable_shared_from_this<Connection> {
+  public:
+    Connection(boost::asio::ip::tcp::socket socket, ServerContext& context, ConnectionRegistry& registry,
+               bool admitted);
+    ~Connection() override;
+
+    void start();
+    void deliver(Frame frame) override;
+    // From any thread: close with "going away".
+    void shutdown();
+    // From any thread: leave the room and cut the socket, for a shutdown that cannot wait any longer.
+    void abort();
+
+  private:
+    using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+
+    void onHttp(boost::beast::error_code ec);
+    void refuse(boost::beast::http::status status, const char* text);
+    void onAccept(boost::beast::error_code ec);
+    void readNext();
+    void onRead(boost::beast::error_code ec);
+    void flush();
+    void onWrite(boost::beast::error_code ec);
+    void closeWith(boost::beast::websocket::close_code code, const char* reason, bool dropQueued);
+    void sendClose();
+    void finish();
+
+    Stream ws_;
+    ServerContext& context_;
+    ConnectionRegistry& registry_;
+    const bool admitted_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
+    std::optional<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
+    boost::asio::steady_timer helloTimer_;
+    std::optional<PlayerSession> session_;
+    RateLimiter rate_;
+
+    // Only on the connection's own thread.
+    bool open_ = false; // WebSocket handshake done, not finished
+    bool writing_ = false;
+    bool closing_ = false;
+    bool closeSent_ = false;
+    boost::beast::websocket::close_reason closeReason_;
+    Frame current_;
+
+    // Shared with the threads that deliver frames.
+    std::mutex queueMutex_;
+    std::deque<Frame> queue_;
+    std::size_t queuedBytes_ = 0;
+    bool accepting_ = false;    // frames are taken
+    bool flushPending_ = false; // a flush is posted or a write is under way
+};
+
+} // namespace quarnix::rooms

@@ -1,0 +1,216 @@
+#include "PlayerSession.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace quarnix::rooms {
+
+namespace {
+
+std::string newUserId(std::uint64_t serial) {
+    // The serial makes ids unique, the random part makes them useless to guess.
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "u%llx-%016llx", static_cast<unsigned long long>(serial),
+                  static_cast<unsigned long long>(random()));
+    return buf;
+}
+
+} // namespace
+
+PlayerSession::PlayerSession(ServerContext& context, std::weak_ptr<Peer> self)
+    : context_(context), self_(std::move(self)) {}
+
+PlayerSession::~PlayerSession() {
+    onClosed();
+}
+
+void PlayerSession::send(std::string frame) {
+    if (auto peer = self_.lock()) peer->deliver(makeFrame(std::move(frame)));
+}
+
+void PlayerSession::fail(ErrorCode code, std::string_view message) {
+    send(event::error(code, message, request_));
+}
+
+void PlayerSession::rejectBinary() {
+    send(event::error(ErrorCode::BadMessage, "messages are JSON text frames", ""));
+}
+
+void PlayerSession::onMessage(std::string_view text) {
+    ParseResult parsed = parseRequest(text, context_.config.limits);
+    if (auto* error = std::get_if<ProtocolError>(&parsed)) {
+        send(event::error(error->code, error->message, error->request));
+        return;
+    }
+    auto& request = std::get<Request>(parsed);
+    request_ = requestName(request);
+    if (!hello_ && !std::holds_alternative<req::Hello>(request) &&
+        !std::holds_alternative<req::Ping>(request)) {
+        fail(ErrorCode::HelloRequired, "say hello first");
+        return;
+    }
+    std::visit([this](const auto& r) { handle(r); }, request);
+}
+
+void PlayerSession::onClosed() {
+    if (room_) leaveRoom();
+}
+
+LobbyRef PlayerSession::lobbyOf(const std::optional<LobbyRef>& asked) const {
+    if (asked) return *asked;
+    if (lobby_) return *lobby_;
+    return LobbyRef{};
+}
+
+void PlayerSession::handle(const req::Hello& r) {
+    if (hello_) return fail(ErrorCode::AlreadyHello, "hello was already said");
+    const auto& accepted = context_.config.versions;
+    if (!accepted.empty() && std::find(accepted.begin(), accepted.end(), r.version) == accepted.end())
+        return fail(ErrorCode::VersionUnsupported, "this server does not serve that application version");
+    hello_ = true;
+    version_ = r.version;
+    nickname_ = r.nickname.value_or("");
+    userId_ = newUserId(context_.nextUser.fetch_add(1, std::memory_order_relaxed));
+    send(event::welcome(userId_, version_));
+}
+
+void PlayerSession::handle(const req::JoinLobby& r) {
+    if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
+    lobby_ = r.lobby;
+    send(event::lobbyJoined(r.lobby));
+}
+
+void PlayerSession::handle(const req::JoinRandom& r) {
+    if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
+    LobbyRef lobby = lobbyOf(r.lobby);
+    if (lobby.kind != LobbyKind::Sql && r.filter.find_first_not_of(" \t\r\n") != std::string::npos)
+        return fail(ErrorCode::BadFilter, "filters need a lobby of the sql kind");
+    auto parsed = Filter::parse(r.filter, context_.config.filterable);
+    if (auto* error = std::get_if<FilterError>(&parsed)) {
+        return fail(error->kind == FilterError::Kind::UnknownProperty ? ErrorCode::UnknownProperty
+                                                                      : ErrorCode::BadFilter,
+                    error->message + " at offset " + std::to_string(error->position));
+    }
+    if (r.createIfNone && r.createIfNone->lobby && !(*r.createIfNone->lobby == lobby))
+        return fail(ErrorCode::BadMessage, "createIfNone must create the room in the searched lobby");
+    enter(context_.directory.joinRandom(version_, lobby, std::get<Filter>(parsed), r.expectedMaxPlayers,
+                                        r.createIfNone ? &*r.createIfNone : nullptr),
+          request_);
+}
+
+void PlayerSession::handle(const req::CreateRoom& r) {
+    if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
+    enter(context_.directory.create(version_, lobbyOf(r.options.lobby), r.options), request_);
+}
+
+void PlayerSession::handle(const req::JoinRoom& r) {
+    if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
+    enter(context_.directory.join(version_, r.name), request_);
+}
+
+void PlayerSession::handle(const req::JoinOrCreate& r) {
+    if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
+    enter(context_.directory.joinOrCreate(version_, lobbyOf(r.options.lobby), r.options), request_);
+}
+
+void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view request) {
+    if (const auto* error = std::get_if<ErrorCode>(&result)) {
+        switch (*error) {
+        case ErrorCode::NoMatch:
+            return fail(*error, "no open room matches");
+        case ErrorCode::RoomNotFound:
+            return fail(*error, "no room of that name");
+        case ErrorCode::RoomFull:
+            return fail(*error, "the room is full");
+        case ErrorCode::RoomClosed:
+            return fail(*error, "the room is closed");
+        case ErrorCode::NameTaken:
+            return fail(*error, "a room of that name exists");
+        case ErrorCode::TooManyRooms:
+            return fail(*error, "the server holds as many rooms as it may");
+        default:
+            return fail(*error, std::string(request) + " failed");
+        }
+    }
+    auto peer = self_.lock();
+    const auto& ticket = std::get<RoomDirectory::Ticket>(result);
+    if (!peer) { // the connection is already gone: hand the seat back
+        context_.directory.release(*ticket.room);
+        return;
+    }
+    room_ = ticket.room;
+    member_ = room_->enter(peer, PlayerInfo{userId_, nickname_, props_}, ticket.created);
+}
+
+void PlayerSession::leaveRoom() {
+    auto room = std::move(room_);
+    room_.reset();
+    room->leave(member_);
+    context_.directory.release(*room);
+    member_ = 0;
+}
+
+void PlayerSession::handle(const req::LeaveRoom&) {
+    if (!room_) return fail(ErrorCode::NotInRoom, "not in a room");
+    leaveRoom();
+    send(event::left());
+}
+
+void PlayerSession::handle(const req::SetRoom& r) {
+    if (!room_) return fail(ErrorCode::NotInRoom, "not in a room");
+    auto* directory = &context_.directory;
+    Room* room = room_.get();
+    if (auto error = room_->set(member_, r, [&](const Listing& l) { directory->publish(*room, l); }))
+        fail(*error, "too many room properties");
+}
+
+void PlayerSession::handle(const req::SetPlayerProps& r) {
+    int target = r.member.value_or(member_);
+    if (!room_ && r.member) return fail(ErrorCode::NotInRoom, "not in a room");
+    bool self = !room_ || target == member_;
+    if (self) {
+        // Kept on the session too, so that they come along into the next room.
+        Properties next = props_;
+        if (!applyUpdate(next, r.props, context_.config.limits.maxProps, nullptr))
+            return fail(ErrorCode::TooLarge, "too many player properties");
+        if (!room_) {
+            props_.swap(next);
+            return;
+        }
+        if (auto error = room_->setPlayerProps(member_, member_, r.props))
+            return fail(*error, "too many player properties");
+        props_.swap(next);
+        return;
+    }
+    if (auto error = room_->setPlayerProps(member_, target, r.props)) {
+        switch (*error) {
+        case ErrorCode::NotMaster:
+            return fail(*error, "only the master sets other players' properties");
+        case ErrorCode::NoSuchMember:
+            return fail(*error, "no such member in the room");
+        default:
+            return fail(*error, "too many player properties");
+        }
+    }
+}
+
+void PlayerSession::handle(const req::SetNickname& r) {
+    nickname_ = r.nickname;
+    if (room_) room_->setNickname(member_, nickname_);
+}
+
+void PlayerSession::handle(const req::Call& r) {
+    if (!room_) return fail(ErrorCode::NotInRoom, "not in a room");
+    // The sender is stamped here, from the session, whatever the frame claimed.
+    auto frame = makeFrame(event::call(member_, r.name, r.args));
+    if (auto error = room_->call(member_, r.target, frame))
+        fail(*error, "the room keeps no more buffered calls");
+}
+
+void PlayerSession::handle(const req::Ping&) {
+    send(event::pong());
+}
+
+} // namespace quarnix::rooms

@@ -1,0 +1,77 @@
+#pragma once
+
+// What one client is to the server apart from its socket: its hello, user id, nickname and
+// properties, its lobby and its room. The connection feeds it one text frame at a time, always from
+// the same thread, and it answers through the connection's Peer.
+
+#include "Config.h"
+#include "Peer.h"
+#include "Protocol.h"
+#include "RoomDirectory.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quarnix::rooms {
+
+// Shared by every session of a server.
+struct ServerContext {
+    const Config& config;
+    RoomDirectory& directory;
+    std::atomic<std::uint64_t> nextUser{1};
+
+    ServerContext(const Config& c, RoomDirectory& d) : config(c), directory(d) {}
+};
+
+class PlayerSession {
+  public:
+    PlayerSession(ServerContext& context, std::weak_ptr<Peer> self);
+    ~PlayerSession();
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
+
+    void onMessage(std::string_view text);
+    void rejectBinary();
+    // The connection ended: leave the room without a word to the client.
+    void onClosed();
+
+    bool helloDone() const { return hello_; }
+    bool inRoom() const { return room_ != nullptr; }
+
+  private:
+    void handle(const req::Hello& r);
+    void handle(const req::JoinLobby& r);
+    void handle(const req::JoinRandom& r);
+    void handle(const req::CreateRoom& r);
+    void handle(const req::JoinRoom& r);
+    void handle(const req::JoinOrCreate& r);
+    void handle(const req::LeaveRoom& r);
+    void handle(const req::SetRoom& r);
+    void handle(const req::SetPlayerProps& r);
+    void handle(const req::SetNickname& r);
+    void handle(const req::Call& r);
+    void handle(const req::Ping& r);
+
+    void enter(const RoomDirectory::Result& result, std::string_view request);
+    void leaveRoom();
+    LobbyRef lobbyOf(const std::optional<LobbyRef>& asked) const;
+    void send(std::string frame);
+    void fail(ErrorCode code, std::string_view message);
+
+    ServerContext& context_;
+    std::weak_ptr<Peer> self_;
+    std::string_view request_; // name of the request being handled, for error frames
+
+    bool hello_ = false;
+    std::string version_;
+    std::string userId_;
+    std::string nickname_;
+    Properties props_;
+    std::optional<LobbyRef> lobby_;
+    std::shared_ptr<Room> room_;
+    int member_ = 0;
+};
+
+} // namespace quarnix::rooms

@@ -1,0 +1,140 @@
+#pragma once
+
+// The wire protocol of quarnix-rooms: JSON text frames, one object per frame, told apart by "type".
+// docs/rooms-protocol.md is the reference for client writers; this file turns frames into requests
+// and events into frames, and checks every size and type on the way in.
+
+#include "Values.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quarnix::rooms {
+
+enum class ErrorCode {
+    BadMessage,
+    UnknownType,
+    HelloRequired,
+    AlreadyHello,
+    VersionUnsupported,
+    NotInRoom,
+    AlreadyInRoom,
+    NoMatch,
+    RoomNotFound,
+    RoomFull,
+    RoomClosed,
+    NameTaken,
+    BadFilter,
+    UnknownProperty,
+    NotMaster,
+    NoSuchMember,
+    TooLarge,
+    RateLimited,
+    TooManyRooms,
+    BufferFull,
+};
+
+std::string_view errorCodeName(ErrorCode code);
+
+namespace req {
+struct Hello {
+    std::string version;
+    std::optional<std::string> nickname;
+};
+struct JoinLobby {
+    LobbyRef lobby;
+};
+struct JoinRandom {
+    std::optional<LobbyRef> lobby;
+    std::string filter;
+    int expectedMaxPlayers = 0; // 0: rooms of any size
+    std::optional<RoomOptions> createIfNone;
+};
+struct CreateRoom {
+    RoomOptions options;
+};
+struct JoinRoom {
+    std::string name;
+};
+struct JoinOrCreate {
+    RoomOptions options; // name present
+};
+struct LeaveRoom {};
+struct SetRoom {
+    PropertyUpdate props;
+    std::optional<bool> open;
+    std::optional<bool> visible;
+    std::optional<std::vector<std::string>> lobbyProps;
+};
+struct SetPlayerProps {
+    std::optional<int> member; // absent: the sender
+    PropertyUpdate props;
+};
+struct SetNickname {
+    std::string nickname;
+};
+struct Call {
+    Target target = Target::Others;
+    std::string name;
+    std::vector<Arg> args;
+};
+struct Ping {};
+} // namespace req
+
+using Request = std::variant<req::Hello, req::JoinLobby, req::JoinRandom, req::CreateRoom, req::JoinRoom,
+                             req::JoinOrCreate, req::LeaveRoom, req::SetRoom, req::SetPlayerProps,
+                             req::SetNickname, req::Call, req::Ping>;
+
+struct ProtocolError {
+    ErrorCode code = ErrorCode::BadMessage;
+    std::string message;
+    std::string request; // the "type" of the offending frame, when it had one
+};
+
+using ParseResult = std::variant<Request, ProtocolError>;
+
+// Never throws: whatever the bytes, the answer is a request or an error to send back.
+ParseResult parseRequest(std::string_view text, const MessageLimits& limits);
+
+std::string_view requestName(const Request& request);
+
+// What other clients see of a player.
+struct PlayerView {
+    int member = 0;
+    const std::string* userId = nullptr; // null when the room does not publish user ids
+    const std::string* nickname = nullptr;
+    const Properties* props = nullptr;
+};
+
+struct RoomView {
+    const std::string* name = nullptr;
+    const LobbyRef* lobby = nullptr;
+    int maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+    const Properties* props = nullptr;
+    const std::vector<std::string>* lobbyProps = nullptr;
+};
+
+namespace event {
+std::string welcome(std::string_view userId, std::string_view version);
+std::string lobbyJoined(const LobbyRef& lobby);
+std::string joined(const RoomView& room, bool created, int you, int master,
+                   const std::vector<PlayerView>& players);
+std::string left();
+std::string playerEntered(const PlayerView& player);
+std::string playerLeft(int member);
+std::string masterSwitched(int master);
+std::string roomChanged(int by, const PropertyUpdate& props, std::optional<bool> open,
+                        std::optional<bool> visible, const std::vector<std::string>* lobbyProps);
+std::string playerChanged(int by, int member, const PropertyUpdate* props, const std::string* nickname);
+std::string call(int from, std::string_view name, const std::vector<Arg>& args);
+std::string error(ErrorCode code, std::string_view message, std::string_view request);
+std::string pong();
+} // namespace event
+
+} // namespace quarnix::rooms

@@ -1,0 +1,166 @@
+#include "Room.h"
+
+#include <algorithm>
+
+namespace quarnix::rooms {
+
+bool applyUpdate(Properties& props, const PropertyUpdate& update, std::size_t maxProps,
+                 PropertyUpdate* changed) {
+    Properties next = props;
+    PropertyUpdate diff;
+    for (const auto& [key, value] : update) {
+        auto it = next.find(key);
+        if (!value) {
+            if (it != next.end()) {
+                next.erase(it);
+                diff.emplace(key, std::nullopt);
+            }
+        } else if (it == next.end() || it->second != *value) {
+            next.insert_or_assign(key, *value);
+            diff.emplace(key, value);
+        }
+    }
+    if (next.size() > maxProps) return false;
+    props.swap(next);
+    if (changed) *changed = std::move(diff);
+    return true;
+}
+
+Room::Room(std::string version, std::string name, LobbyRef lobby, const RoomOptions& options,
+           std::size_t maxBuffered, std::size_t maxProps)
+    : version_(std::move(version)), name_(std::move(name)), lobby_(std::move(lobby)),
+      maxPlayers_(options.maxPlayers), publishUserId_(options.publishUserId), maxBuffered_(maxBuffered),
+      maxProps_(maxProps), open_(options.open), visible_(options.visible), props_(options.props),
+      lobbyProps_(options.lobbyProps) {}
+
+Listing Room::listing() const {
+    std::lock_guard lock(mutex_);
+    return listingLocked();
+}
+
+Listing Room::listingLocked() const {
+    Listing l;
+    l.open = open_;
+    l.visible = visible_;
+    for (const auto& name : lobbyProps_)
+        if (auto it = props_.find(name); it != props_.end()) l.shown.insert(*it);
+    return l;
+}
+
+std::size_t Room::playerCount() const {
+    std::lock_guard lock(mutex_);
+    return members_.size();
+}
+
+Room::Member* Room::find(int id) {
+    auto it = std::find_if(members_.begin(), members_.end(), [id](const Member& m) { return m.id == id; });
+    return it == members_.end() ? nullptr : &*it;
+}
+
+PlayerView Room::view(const Member& m) const {
+    return PlayerView{m.id, publishUserId_ ? &m.info.userId : nullptr, &m.info.nickname, &m.info.props};
+}
+
+void Room::toAll(const Frame& frame) const {
+    for (const auto& m : members_) m.peer->deliver(frame);
+}
+
+void Room::toOthers(int except, const Frame& frame) const {
+    for (const auto& m : members_)
+        if (m.id != except) m.peer->deliver(frame);
+}
+
+int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created) {
+    std::lock_guard lock(mutex_);
+    int id = nextMember_++;
+    members_.push_back(Member{id, std::move(peer), info});
+    const Member& me = members_.back();
+
+    std::vector<PlayerView> players;
+    players.reserve(members_.size());
+    for (const auto& m : members_) {
+        PlayerView v = view(m);
+        if (m.id == id) v.userId = &m.info.userId; // everyone may know their own id
+        players.push_back(v);
+    }
+    RoomView room{&name_, &lobby_, maxPlayers_, open_, visible_, &props_, &lobbyProps_};
+    me.peer->deliver(makeFrame(event::joined(room, created, id, members_.front().id, players)));
+    for (const auto& frame : buffered_) me.peer->deliver(frame);
+    toOthers(id, makeFrame(event::playerEntered(view(me))));
+    return id;
+}
+
+void Room::leave(int member) {
+    std::lock_guard lock(mutex_);
+    auto it =
+        std::find_if(members_.begin(), members_.end(), [member](const Member& m) { return m.id == member; });
+    if (it == members_.end()) return;
+    bool wasMaster = it == members_.begin();
+    members_.erase(it);
+    if (members_.empty()) return;
+    toAll(makeFrame(event::playerLeft(member)));
+    if (wasMaster) toAll(makeFrame(event::masterSwitched(members_.front().id)));
+}
+
+std::optional<ErrorCode> Room::call(int from, Target target, const Frame& frame) {
+    std::lock_guard lock(mutex_);
+    switch (target) {
+    case Target::OthersBuffered:
+        if (buffered_.size() >= maxBuffered_) return ErrorCode::BufferFull;
+        buffered_.push_back(frame);
+        toOthers(from, frame);
+        break;
+    case Target::Others:
+        toOthers(from, frame);
+        break;
+    case Target::Master:
+        if (!members_.empty()) members_.front().peer->deliver(frame);
+        break;
+    case Target::All:
+        toAll(frame);
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<ErrorCode> Room::set(int by, const req::SetRoom& change,
+                                   const std::function<void(const Listing&)>& publish) {
+    std::lock_guard lock(mutex_);
+    PropertyUpdate changed;
+    if (!applyUpdate(props_, change.props, maxProps_, &changed)) return ErrorCode::TooLarge;
+    std::optional<bool> open, visible;
+    if (change.open && *change.open != open_) open = open_ = *change.open;
+    if (change.visible && *change.visible != visible_) visible = visible_ = *change.visible;
+    const std::vector<std::string>* lobbyProps = nullptr;
+    if (change.lobbyProps && *change.lobbyProps != lobbyProps_) {
+        lobbyProps_ = *change.lobbyProps;
+        lobbyProps = &lobbyProps_;
+    }
+    // Clients re-send the same open flag on every tick of the waiting room: nothing new, nothing sent.
+    if (changed.empty() && !open && !visible && !lobbyProps) return std::nullopt;
+    toAll(makeFrame(event::roomChanged(by, changed, open, visible, lobbyProps)));
+    if (publish) publish(listingLocked());
+    return std::nullopt;
+}
+
+std::optional<ErrorCode> Room::setPlayerProps(int by, int member, const PropertyUpdate& update) {
+    std::lock_guard lock(mutex_);
+    // Each player owns their properties; the master also hands out seats ("PN") to the others.
+    if (by != member && (members_.empty() || members_.front().id != by)) return ErrorCode::NotMaster;
+    Member* target = find(member);
+    if (!target) return ErrorCode::NoSuchMember;
+    PropertyUpdate changed;
+    if (!applyUpdate(target->info.props, update, maxProps_, &changed)) return ErrorCode::TooLarge;
+    if (!changed.empty()) toAll(makeFrame(event::playerChanged(by, member, &changed, nullptr)));
+    return std::nullopt;
+}
+
+void Room::setNickname(int member, const std::string& nickname) {
+    std::lock_guard lock(mutex_);
+    Member* m = find(member);
+    if (!m || m->info.nickname == nickname) return;
+    m->info.nickname = nickname;
+    toAll(makeFrame(event::playerChanged(member, member, nullptr, &nickname)));
+}
+
+} // namespace quarnix::rooms

@@ -1,0 +1,146 @@
+#include "Server.h"
+
+#include "Log.h"
+
+#include <boost/asio/post.hpp>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <future>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quarnix::rooms {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+int openSpare() {
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+bool outOfDescriptors(const boost::system::error_code& ec) {
+    return ec == boost::system::errc::too_many_files_open ||
+           ec == boost::system::errc::too_many_files_open_in_system ||
+           ec == boost::system::errc::no_buffer_space || ec == boost::system::errc::not_enough_memory;
+}
+
+template <class Pred> void waitFor(Pred done, std::chrono::milliseconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+} // namespace
+
+Server::Server(Config config)
+    : config_(std::move(config)), directory_(config_.maxRooms, config_.maxBuffered, config_.limits.maxProps),
+      context_(config_, directory_) {}
+
+Server::~Server() {
+    stop();
+}
+
+void Server::start() {
+    if (started_) return;
+    unsigned n = std::max(1u, config_.threads);
+    for (unsigned i = 0; i < n; ++i) {
+        loops_.push_back(std::make_unique<asio::io_context>(1));
+        guards_.emplace_back(loops_.back()->get_executor());
+    }
+    auto& first = *loops_.front();
+    tcp::endpoint endpoint(asio::ip::make_address(config_.address), config_.port);
+    acceptor_ = std::make_unique<tcp::acceptor>(first);
+    acceptor_->open(endpoint.protocol());
+    acceptor_->set_option(asio::socket_base::reuse_address(true));
+    acceptor_->bind(endpoint);
+    acceptor_->listen(asio::socket_base::max_listen_connections);
+    acceptor_->native_non_blocking(true);
+    port_ = acceptor_->local_endpoint().port();
+    backoff_ = std::make_unique<asio::steady_timer>(first);
+    // One descriptor kept in reserve: when the process runs out, it is given up for a moment to
+    // accept and close a waiting client, which then hears "no" at once instead of hanging.
+    spareFd_ = openSpare();
+
+    started_ = true;
+    asio::post(first, [this] { accept(); });
+    for (auto& loop : loops_) threads_.emplace_back([l = loop.get()] { l->run(); });
+}
+
+void Server::accept() {
+    auto& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_->async_accept(
+        loop, [this](boost::system::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+}
+
+void Server::onAccept(boost::system::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor_->is_open()) return;
+    if (ec) {
+        if (!outOfDescriptors(ec)) return accept(); // a client that gave up while queued, say
+        refusePending();
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastFdWarning_ > std::chrono::seconds(1)) {
+            lastFdWarning_ = now;
+            log(LogLevel::Warn, "out of file descriptors: refusing new connections (" +
+                                    std::to_string(refusedForFds_.load()) + " refused so far, " +
+                                    std::to_string(registry_.admitted.load()) + " connected)");
+        }
+        backoff_->expires_after(std::chrono::milliseconds(50));
+        backoff_->async_wait([this](boost::system::error_code e) {
+            if (!e && acceptor_->is_open()) accept();
+        });
+        return;
+    }
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    bool admitted = registry_.admitted.load(std::memory_order_relaxed) < config_.maxConnections;
+    std::make_shared<Connection>(std::move(socket), context_, registry_, admitted)->start();
+    accept();
+}
+
+void Server::refusePending() {
+    for (int i = 0; i < 256; ++i) {
+        if (spareFd_ >= 0) {
+            ::close(spareFd_);
+            spareFd_ = -1;
+        }
+        int fd = ::accept4(acceptor_->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) break;
+        ::close(fd);
+        refusedForFds_.fetch_add(1, std::memory_order_relaxed);
+        spareFd_ = openSpare();
+        if (spareFd_ < 0) break;
+    }
+    if (spareFd_ < 0) spareFd_ = openSpare();
+}
+
+void Server::stop(std::chrono::milliseconds grace) {
+    if (!started_ || stopped_) return;
+    stopped_ = true;
+
+    std::promise<void> closed;
+    asio::post(*loops_.front(), [this, &closed] {
+        boost::system::error_code ignored;
+        acceptor_->close(ignored);
+        backoff_->cancel();
+        closed.set_value();
+    });
+    closed.get_future().wait();
+
+    for (auto& c : registry_.all()) c->shutdown();
+    waitFor([this] { return registry_.empty(); }, grace);
+    // Whoever did not answer the close in time is cut off, so that rooms let go of everyone.
+    for (auto& c : registry_.all()) c->abort();
+    waitFor([this] { return registry_.empty(); }, std::chrono::milliseconds(1000));
+
+    guards_.clear();
+    for (auto& loop : loops_) loop->stop();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    if (spareFd_ >= 0) ::close(spareFd_);
+    spareFd_ = -1;
+}
+
+} // namespace quarnix::rooms

@@ -1,0 +1,67 @@
+#pragma once
+
+// The quarnix-rooms server: one io_context per thread, connections spread over them as they are
+// accepted, rooms shared between all threads under their own locks.
+
+#include "Config.h"
+#include "Connection.h"
+#include "RoomDirectory.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace quarnix::rooms {
+
+class Server {
+  public:
+    explicit Server(Config config);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and starts the threads; throws std::system_error when the address cannot be bound.
+    void start();
+    unsigned short port() const { return port_; }
+    // Stops accepting, closes every connection with "going away" (waiting up to grace for them to
+    // go), then stops the threads. Safe to call more than once.
+    void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+
+    std::size_t connectionCount() const { return registry_.admitted.load(); }
+    std::size_t roomCount() const { return directory_.roomCount(); }
+    std::size_t refusedForDescriptors() const { return refusedForFds_.load(); }
+
+  private:
+    using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
+    void accept();
+    void onAccept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    void refusePending();
+
+    Config config_;
+    MemoryRoomDirectory directory_;
+    ServerContext context_;
+    ConnectionRegistry registry_;
+
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::vector<Guard> guards_;
+    std::vector<std::thread> threads_;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
+    std::unique_ptr<boost::asio::steady_timer> backoff_;
+    std::size_t nextLoop_ = 0;
+    unsigned short port_ = 0;
+    int spareFd_ = -1;
+    std::atomic<std::size_t> refusedForFds_{0};
+    std::chrono::steady_clock::time_point lastFdWarning_{};
+    bool started_ = false;
+    bool stopped_ = false;
+};
+
+} // namespace quarnix::rooms

@@ -1,0 +1,163 @@
+#include "Protocol.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace quarnix::rooms {
+namespace {
+
+using nlohmann::json;
+
+const MessageLimits limits{};
+
+template <class T> T parsed(const std::string& text) {
+    auto r = parseRequest(text, limits);
+    if (auto* e = std::get_if<ProtocolError>(&r)) ADD_FAILURE() << text << ": " << e->message;
+    auto* request = std::get_if<Request>(&r);
+    if (!request || !std::holds_alternative<T>(*request)) {
+        ADD_FAILURE() << text << " is not the expected request";
+        return T{};
+    }
+    return std::get<T>(*request);
+}
+
+TEST(Protocol, RequestsOfTheGame) {
+    auto hello = parsed<req::Hello>(R"({"type":"hello","version":"1.2.2","nickname":"Player0042"})");
+    EXPECT_EQ(hello.version, "1.2.2");
+    EXPECT_EQ(hello.nickname, "Player0042");
+
+    auto lobby = parsed<req::JoinLobby>(R"({"type":"joinLobby","lobby":"myLobby","lobbyKind":"sql"})");
+    EXPECT_EQ(lobby.lobby, (LobbyRef{"myLobby", LobbyKind::Sql}));
+
+    auto random = parsed<req::JoinRandom>(
+        R"({"type":"joinRandom","lobby":"myLobby","lobbyKind":"sql","filter":"C0 = MO9","expectedMaxPlayers":2})");
+    EXPECT_EQ(random.filter, "C0 = MO9");
+    EXPECT_EQ(random.expectedMaxPlayers, 2);
+    EXPECT_FALSE(random.createIfNone);
+
+    auto create = parsed<req::CreateRoom>(
+        R"({"type":"createRoom","maxPlayers":2,"props":{"C0":4,"x":"y","gone":null},"lobbyProps":["C0"]})");
+    EXPECT_FALSE(create.options.name);
+    EXPECT_EQ(create.options.maxPlayers, 2);
+    EXPECT_TRUE(create.options.open && create.options.visible && create.options.publishUserId);
+    EXPECT_EQ(create.options.props, (Properties{{"C0", 4}, {"x", "y"}}));
+    EXPECT_EQ(create.options.lobbyProps, std::vector<std::string>{"C0"});
+
+    auto private_ = parsed<req::JoinOrCreate>(
+        R"({"type":"joinOrCreate","name":"k3x90","maxPlayers":2,"visible":false,"props":{"F":"0"},"lobbyProps":["F"]})");
+    EXPECT_EQ(private_.options.name, "k3x90");
+    EXPECT_FALSE(private_.options.visible);
+    EXPECT_FALSE(private_.options.lobby);
+
+    auto set = parsed<req::SetRoom>(R"({"type":"setRoom","open":false,"props":{"C0":null}})");
+    EXPECT_EQ(set.open, false);
+    EXPECT_FALSE(set.visible);
+    ASSERT_EQ(set.props.size(), 1u);
+    EXPECT_FALSE(set.props.at("C0"));
+
+    auto pn = parsed<req::SetPlayerProps>(R"({"type":"setPlayerProps","member":3,"props":{"PN":2}})");
+    EXPECT_EQ(pn.member, 3);
+    EXPECT_EQ(pn.props.at("PN"), Value(2));
+
+    auto call = parsed<req::Call>(
+        R"({"type":"call","target":"others","name":"SetPlayerdata","args":[{"member":1},{"member":2},null,0,2,true]})");
+    EXPECT_EQ(call.target, Target::Others);
+    EXPECT_EQ(call.name, "SetPlayerdata");
+    const std::vector<Arg> expected = {{Arg::Kind::Member, 1},   {Arg::Kind::Member, 2},
+                                       {Arg::Kind::NoMember, 0}, {Arg::Kind::Int, 0},
+                                       {Arg::Kind::Int, 2},      {Arg::Kind::Bool, 1}};
+    EXPECT_EQ(call.args, expected);
+    EXPECT_EQ(parsed<req::Call>(R"({"type":"call","target":"othersBuffered","name":"a"})").target,
+              Target::OthersBuffered);
+}
+
+TEST(Protocol, BadFramesAreAnsweredWithACode) {
+    const std::string longName(65, 'n');
+    struct Case {
+        std::string text;
+        ErrorCode code;
+    };
+    const Case cases[] = {
+        {"", ErrorCode::BadMessage},
+        {"not json", ErrorCode::BadMessage},
+        {"[1,2]", ErrorCode::BadMessage},
+        {R"({"version":"1.2.2"})", ErrorCode::BadMessage},
+        {R"({"type":7})", ErrorCode::BadMessage},
+        {R"({"type":"teleport"})", ErrorCode::UnknownType},
+        {R"({"type":"hello"})", ErrorCode::BadMessage},
+        {R"({"type":"hello","version":""})", ErrorCode::BadMessage},
+        {R"({"type":"hello","version":"1.2.2","nickname":"abcdefghijklmnopqrstuvwxyz0123456"})",
+         ErrorCode::TooLarge},
+        {R"({"type":"hello","version":"1.2.2","nickname":"a\u0000b"})", ErrorCode::BadMessage},
+        {R"({"type":"joinLobby","lobbyKind":"postgres"})", ErrorCode::BadMessage},
+        {R"({"type":"joinRandom","expectedMaxPlayers":-1})", ErrorCode::BadMessage},
+        {R"({"type":"joinRandom","filter":7})", ErrorCode::BadMessage},
+        {R"({"type":"createRoom"})", ErrorCode::BadMessage},
+        {R"({"type":"createRoom","maxPlayers":"two"})", ErrorCode::BadMessage},
+        {R"({"type":"createRoom","maxPlayers":2.5})", ErrorCode::BadMessage},
+        {R"({"type":"createRoom","maxPlayers":0})", ErrorCode::TooLarge},
+        {R"({"type":"createRoom","maxPlayers":17})", ErrorCode::TooLarge},
+        {R"({"type":"createRoom","maxPlayers":2,"name":")" + longName + R"("})", ErrorCode::TooLarge},
+        {R"({"type":"createRoom","maxPlayers":2,"props":{"C0":[1]}})", ErrorCode::BadMessage},
+        {R"({"type":"createRoom","maxPlayers":2,"props":{"C0":4294967296}})", ErrorCode::BadMessage},
+        {R"({"type":"createRoom","maxPlayers":2,"props":[]})", ErrorCode::BadMessage},
+        {R"({"type":"createRoom","maxPlayers":2,"lobbyProps":"C0"})", ErrorCode::BadMessage},
+        {R"({"type":"joinOrCreate","maxPlayers":2})", ErrorCode::BadMessage},
+        {R"({"type":"joinRoom","name":""})", ErrorCode::BadMessage},
+        {R"({"type":"setRoom","open":"no"})", ErrorCode::BadMessage},
+        {R"({"type":"call","name":"SetStoneTo"})", ErrorCode::BadMessage},
+        {R"({"type":"call","target":"everyone","name":"SetStoneTo"})", ErrorCode::BadMessage},
+        {R"({"type":"call","target":"all","name":"Set\"Stone"})", ErrorCode::BadMessage},
+        {R"({"type":"call","target":"all","name":"SetStoneTo","args":[1.5]})", ErrorCode::BadMessage},
+        {R"({"type":"call","target":"all","name":"SetStoneTo","args":["x"]})", ErrorCode::BadMessage},
+        {R"({"type":"call","target":"all","name":"SetStoneTo","args":[{"member":0}]})",
+         ErrorCode::BadMessage},
+        {R"({"type":"call","target":"all","name":"SetStoneTo","args":[{"member":1,"x":2}]})",
+         ErrorCode::BadMessage},
+        {R"({"type":"call","target":"all","name":"SetStoneTo","args":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})",
+         ErrorCode::TooLarge},
+    };
+    for (const auto& c : cases) {
+        auto r = parseRequest(c.text, limits);
+        ASSERT_TRUE(std::holds_alternative<ProtocolError>(r)) << c.text;
+        const auto& e = std::get<ProtocolError>(r);
+        EXPECT_EQ(errorCodeName(e.code), errorCodeName(c.code)) << c.text << ": " << e.message;
+        EXPECT_FALSE(e.message.empty());
+    }
+    // The offending type is named back only when it is a plain name.
+    EXPECT_EQ(std::get<ProtocolError>(parseRequest(R"({"type":"createRoom"})", limits)).request,
+              "createRoom");
+    EXPECT_EQ(std::get<ProtocolError>(parseRequest(R"({"type":"<script>"})", limits)).request, "");
+}
+
+TEST(Protocol, EventsAreJsonAClientCanRead) {
+    const std::vector<Arg> args = {{Arg::Kind::Int, -2147483647 - 1},
+                                   {Arg::Kind::Bool, 0},
+                                   {Arg::Kind::Member, 3},
+                                   {Arg::Kind::NoMember, 0}};
+    json call = json::parse(event::call(2, "SetStoneTo", args));
+    EXPECT_EQ(call, json::parse(R"({"type":"call","from":2,"name":"SetStoneTo",
+                                    "args":[-2147483648,false,{"member":3},null]})"));
+    EXPECT_EQ(json::parse(event::call(1, "Multiplayerdraw", {}))["args"], json::array());
+
+    // Text from clients is escaped, and invalid UTF-8 cannot break the frame.
+    const std::string nick = "quote\" back\\slash \xff";
+    const std::string id = "u1";
+    const Properties props{{"WS", "1"}};
+    json entered = json::parse(event::playerEntered(PlayerView{4, &id, &nick, &props}));
+    EXPECT_EQ(entered["player"]["member"], 4);
+    EXPECT_EQ(entered["player"]["props"]["WS"], "1");
+    EXPECT_EQ(entered["player"]["nickname"].get<std::string>().substr(0, 12), "quote\" back\\");
+
+    json hidden = json::parse(event::playerEntered(PlayerView{4, nullptr, &nick, &props}));
+    EXPECT_FALSE(hidden["player"].contains("userId"));
+
+    json error = json::parse(event::error(ErrorCode::RoomFull, "the room is full", "joinRoom"));
+    EXPECT_EQ(error["code"], "room_full");
+    EXPECT_EQ(error["request"], "joinRoom");
+}
+
+} // namespace
+} // namespace quarnix::rooms

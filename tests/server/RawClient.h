@@ -1,0 +1,65 @@
+#pragma once
+
+// A bare TCP client, for what a WebSocket client library would never send.
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <chrono>
+#include <string>
+
+namespace quarnix::rooms::testing {
+
+class RawClient {
+  public:
+    explicit RawClient(unsigned short port) : socket_(ioc_) {
+        socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    }
+
+    void write(const std::string& bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes)); }
+
+    // Reads what arrives within the timeout; stops early at the end of the stream.
+    std::string read(std::chrono::milliseconds timeout) {
+        std::string out;
+        auto until = std::chrono::steady_clock::now() + timeout;
+        while (!ended_ && std::chrono::steady_clock::now() < until) {
+            bool done = false;
+            char buf[4096];
+            socket_.async_read_some(boost::asio::buffer(buf),
+                                    [&](boost::system::error_code ec, std::size_t n) {
+                                        out.append(buf, n);
+                                        if (ec && ec != boost::asio::error::operation_aborted) ended_ = true;
+                                        done = true;
+                                    });
+            ioc_.restart();
+            while (!done && std::chrono::steady_clock::now() < until)
+                ioc_.run_one_for(until - std::chrono::steady_clock::now());
+            if (!done) {
+                socket_.cancel();
+                ioc_.restart();
+                ioc_.run();
+            }
+        }
+        return out;
+    }
+
+    // True when the server ended the connection within the timeout.
+    bool endedWithin(std::chrono::milliseconds timeout) {
+        read(timeout);
+        return ended_;
+    }
+
+    std::string upgradeRequest() const {
+        return "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    }
+
+  private:
+    boost::asio::io_context ioc_;
+    boost::asio::ip::tcp::socket socket_;
+    bool ended_ = false;
+};
+
+} // namespace quarnix::rooms::testing

@@ -1,0 +1,169 @@
+// Clients that break the rules: each one gets an error or is dropped, and a room of well-behaved
+// players on the same server carries on as if nothing happened.
+
+#include "RawClient.h"
+#include "ServerFixture.h"
+
+#include <thread>
+
+namespace quarnix::rooms::testing {
+namespace {
+
+class Robustness : public ServerTest {
+  protected:
+    void startServer(Config config) {
+        alice_.reset();
+        bob_.reset();
+        ServerTest::startServer(std::move(config));
+        alice_ = player("Alice");
+        bob_ = player("Bob");
+        alice_->send(joinOrCreate("calm"));
+        alice_->expect("joined");
+        bob_->send(joinOrCreate("calm"));
+        bob_->expect("joined");
+        alice_->expect("playerEntered");
+    }
+    void SetUp() override { startServer(Config{}); }
+    void TearDown() override {
+        alice_.reset();
+        bob_.reset();
+        ServerTest::TearDown();
+    }
+
+    static json joinOrCreate(const std::string& name) {
+        return {{"type", "joinOrCreate"}, {"name", name}, {"maxPlayers", 2}};
+    }
+
+    // One move each way between the two calm players.
+    void roomCarriesOn() {
+        alice_->send(call("others", "SetStoneTo", {0, 1, 0}));
+        EXPECT_EQ(bob_->expect("call")["args"], json({0, 1, 0}));
+        bob_->send(call("others", "SetStoneTo", {13, 2, 1}));
+        EXPECT_EQ(alice_->expect("call")["args"], json({13, 2, 1}));
+    }
+
+    std::unique_ptr<TestClient> alice_, bob_;
+};
+
+TEST_F(Robustness, FramesThatAreNotTheProtocolGetErrorsAndTheConnectionStays) {
+    auto x = player("Mallory");
+    const std::pair<std::string, const char*> cases[] = {
+        {"hello", "bad_message"},
+        {"{\"type\":", "bad_message"},
+        {"\"just a string\"", "bad_message"},
+        {"{\"type\":\"call\",\"target\":\"all\",\"name\":\"x\",\"args\":[[[[[[[[]]]]]]]]}", "bad_message"},
+        {"{\"type\":\"call\",\"target\":3,\"name\":\"x\"}", "bad_message"},
+        {"{\"type\":\"call\",\"target\":\"all\",\"name\":\"x\",\"args\":{\"a\":1}}", "bad_message"},
+        {"{\"type\":\"setRoom\",\"props\":{\"C0\":{\"nested\":1}}}", "bad_message"},
+        {"{\"type\":\"joinRandom\",\"lobbyKind\":\"sql\",\"filter\":\"C0 = 0 OR (\"}", "bad_filter"},
+        {"{\"type\":\"kick\",\"member\":1}", "unknown_type"},
+    };
+    for (const auto& [text, code] : cases) {
+        x->sendText(text);
+        json answer = x->expect("error");
+        EXPECT_EQ(answer["code"], code) << text;
+    }
+    x->sendBinary(std::string("\x00\x01\x02", 3));
+    EXPECT_EQ(x->expect("error")["code"], "bad_message");
+    x->send({{"type", "ping"}});
+    x->expect("pong");
+    // A text frame that is not UTF-8 breaks the WebSocket protocol itself: the connection ends.
+    x->sendText("{\"type\":\"setNickname\",\"nickname\":\"\xc3\x28\"}");
+    EXPECT_EQ(x->waitClosed(), 1007);
+    roomCarriesOn();
+}
+
+TEST_F(Robustness, AnOversizedFrameClosesOnlyItsSender) {
+    Config config;
+    config.maxFrame = 1024;
+    startServer(config);
+    auto x = player("Mallory");
+    json big = call("all", "x");
+    big["pad"] = std::string(4096, 'a');
+    x->send(big);
+    EXPECT_EQ(x->waitClosed(), 1009); // "message too big"
+    roomCarriesOn();
+}
+
+TEST_F(Robustness, AFloodIsSlowedThenDropped) {
+    Config config;
+    config.messageRate = 50;
+    config.messageBurst = 20;
+    startServer(config);
+    auto x = player("Mallory");
+    x->send(joinOrCreate("calm2"));
+    x->expect("joined");
+    try {
+        for (int i = 0; i < 300; ++i) x->send(call("all", "Spam", {i}));
+    } catch (const std::exception&) {
+        // The server may already have hung up.
+    }
+    int calls = 0;
+    bool warned = false;
+    while (auto m = x->tryNext()) {
+        if ((*m)["type"] == "call") ++calls;
+        if ((*m)["type"] == "error" && (*m)["code"] == "rate_limited") warned = true;
+    }
+    EXPECT_TRUE(warned);
+    EXPECT_LT(calls, 60);
+    EXPECT_EQ(x->waitClosed(), 1008); // policy violation
+    roomCarriesOn();
+}
+
+TEST_F(Robustness, SilentAndHalfOpenConnectionsAreDropped) {
+    Config config;
+    config.handshakeTimeout = std::chrono::milliseconds(400);
+    config.helloTimeout = std::chrono::milliseconds(400);
+    config.idleTimeout = std::chrono::milliseconds(600);
+    startServer(config);
+
+    RawClient mute(server_->port()); // connects and never speaks
+    auto nameless = connect();       // WebSocket, but no hello
+    auto vanished = player("Gone");  // hello, then never reads again: no pongs
+    vanished->send(joinOrCreate("calm3"));
+
+    // The calm players keep talking, so their connections are never idle.
+    for (int i = 0; i < 12; ++i) {
+        roomCarriesOn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(mute.endedWithin(std::chrono::milliseconds(100)));
+    EXPECT_EQ(nameless->waitClosed(), 1008);
+    vanished->tryNext(std::chrono::milliseconds(100)); // the stale "joined"
+    EXPECT_TRUE(vanished->waitClosed(std::chrono::milliseconds(500)));
+    EXPECT_EQ(server_->connectionCount(), 2u);
+    EXPECT_EQ(server_->roomCount(), 1u);
+}
+
+TEST_F(Robustness, RequestsThatAreNotWebSocketAreTurnedAway) {
+    RawClient browser(server_->port());
+    browser.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_NE(browser.read(std::chrono::milliseconds(2000)).find("426"), std::string::npos);
+
+    RawClient tls(server_->port());
+    tls.write(std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(200, '\x00'));
+    EXPECT_TRUE(tls.endedWithin(std::chrono::milliseconds(2000)));
+
+    RawClient huge(server_->port());
+    huge.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(16 * 1024, 'a') + "\r\n\r\n");
+    EXPECT_TRUE(huge.endedWithin(std::chrono::milliseconds(2000)));
+    roomCarriesOn();
+}
+
+TEST_F(Robustness, AFullServerSaysSoAndTakesClientsAgainWhenSomeoneLeaves) {
+    Config config;
+    config.maxConnections = 3;
+    startServer(config);
+    auto third = player("Third");
+    RawClient fourth(server_->port());
+    fourth.write(fourth.upgradeRequest());
+    EXPECT_NE(fourth.read(std::chrono::milliseconds(2000)).find("503"), std::string::npos);
+    third.reset();
+    for (int i = 0; i < 200 && server_->connectionCount() > 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto again = player("Again");
+    roomCarriesOn();
+}
+
+} // namespace
+} // namespace quarnix::rooms::testing
