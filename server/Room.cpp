@@ -38,13 +38,18 @@ Listing Room::listing() const {
     return listingLocked();
 }
 
-Listing Room::listingLocked() const {
+Listing makeListing(bool open, bool visible, const Properties& props,
+                    const std::vector<std::string>& lobbyProps) {
     Listing l;
-    l.open = open_;
-    l.visible = visible_;
-    for (const auto& name : lobbyProps_)
-        if (auto it = props_.find(name); it != props_.end()) l.shown.insert(*it);
+    l.open = open;
+    l.visible = visible;
+    for (const auto& name : lobbyProps)
+        if (auto it = props.find(name); it != props.end()) l.shown.insert(*it);
     return l;
+}
+
+Listing Room::listingLocked() const {
+    return makeListing(open_, visible_, props_, lobbyProps_);
 }
 
 std::size_t Room::playerCount() const {

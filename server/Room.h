@@ -86,6 +86,9 @@ class Room {
     std::vector<Frame> buffered_;
 };
 
+Listing makeListing(bool open, bool visible, const Properties& props,
+                    const std::vector<std::string>& lobbyProps);
+
 // Applies update to props; false when the result would hold more than maxProps entries.
 bool applyUpdate(Properties& props, const PropertyUpdate& update, std::size_t maxProps,
                  PropertyUpdate* changed);

@@ -62,7 +62,8 @@ RoomDirectory::Result MemoryRoomDirectory::createLocked(const std::string& versi
     e.seq = nextSeq_++;
     e.maxPlayers = options.maxPlayers;
     e.seats = 1;
-    e.listing = room->listing();
+    // From the options, not the room: the directory never takes a room's lock under its own.
+    e.listing = makeListing(options.open, options.visible, options.props, options.lobbyProps);
     refresh(e);
     return Ticket{std::move(room), true};
 }
