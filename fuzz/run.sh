@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the reader's fuzz target with clang and fuzzes it for SECONDS (default 60). Fails on any
-# crash, hang, leak or sanitizer report; prints libFuzzer's final statistics (number of executions).
+# Builds the fuzz targets with clang and fuzzes them for SECONDS in all (default 60): the file reader
+# for 60 % of it, the room server's request handling and its lobby filters for 20 % each. Fails on
+# any crash, hang, leak or sanitizer report; prints libFuzzer's final statistics (number of executions).
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,7 +9,9 @@ build=${QUARNIX_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${QUARNIX_FUZZ_JOBS:-2}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target nrbf_fuzz -j "$jobs"
+cmake --build "$build" --target nrbf_fuzz rooms_protocol_fuzz rooms_filter_fuzz -j "$jobs"
+rooms_seconds=$((seconds / 5))
+nrbf_seconds=$((seconds - 2 * rooms_seconds))
 
 # Seeds: the files the platform's BinaryFormatter wrote for the storage tests. libFuzzer adds what it
 # finds to the corpus folder, so it works on a copy.
@@ -16,5 +19,15 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/storage/fixtures/*.dat "$corpus"/
 cd "$build"
-"$build/nrbf_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+"$build/nrbf_fuzz" -max_total_time="$nrbf_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -dict="$root/fuzz/nrbf.dict" -print_final_stats=1 "$corpus"
+
+for target in protocol filter; do
+    rooms_corpus="$corpus/rooms_$target"
+    mkdir "$rooms_corpus"
+    cp "$root"/fuzz/rooms_seeds/$target/* "$rooms_corpus"/
+    dict=()
+    [ "$target" = protocol ] && dict=(-dict="$root/fuzz/rooms_protocol.dict")
+    "$build/rooms_${target}_fuzz" -max_total_time="$rooms_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        "${dict[@]}" -print_final_stats=1 "$rooms_corpus"
+done

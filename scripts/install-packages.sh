@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     clang libclang-rt-14-dev clang-format
+    libboost-dev
 )
 if [ "${QUARNIX_WITH_WINDOW:-1}" = 1 ]; then
     # The game window: Qt Quick with its controls, Qt Multimedia for the sounds, and the

@@ -1,0 +1,24 @@
+// Any text either fails to parse with a position inside it, or gives a filter that evaluates
+// against rooms of every kind of property.
+
+#include "Filter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quarnix::rooms;
+    static const std::vector<std::string> filterable = {"C0", "C1", "F"};
+    static const Properties rooms[] = {
+        {}, {{"C0", 4}}, {{"C0", "MO10"}, {"C1", -7}}, {{"F", true}, {"C1", "x"}}};
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto parsed = Filter::parse(text, filterable);
+    if (auto* error = std::get_if<FilterError>(&parsed)) {
+        if (error->position > size || error->message.empty()) __builtin_trap();
+        return 0;
+    }
+    const auto& filter = std::get<Filter>(parsed);
+    for (const auto& room : rooms) (void)filter.matches(room);
+    return 0;
+}
