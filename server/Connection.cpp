@@ -62,10 +62,9 @@ RateLimiter::Verdict RateLimiter::take(std::chrono::steady_clock::time_point now
 
 // ---- connection -----------------------------------------------------------------------------------
 
-Connection::Connection(asio::ip::tcp::socket socket, ServerContext& context, ConnectionRegistry& registry,
-                       bool admitted)
+Connection::Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry, bool admitted)
     : ws_(std::move(socket)), context_(context), registry_(registry), admitted_(admitted),
-      buffer_(context.config.maxFrame + 1024), helloTimer_(ws_.get_executor()),
+      buffer_(context.config.maxFrame + 1024), timer_(ws_.get_executor()),
       rate_(context.config.messageRate, context.config.messageBurst) {
     if (admitted_) registry_.admitted.fetch_add(1, std::memory_order_relaxed);
 }
@@ -81,8 +80,12 @@ void Connection::start() {
         self->parser_.emplace();
         self->parser_->header_limit(8 * 1024);
         self->parser_->body_limit(0);
-        beast::get_lowest_layer(self->ws_).expires_after(self->context_.config.handshakeTimeout);
-        http::async_read(beast::get_lowest_layer(self->ws_), self->buffer_, *self->parser_,
+        self->timer_.expires_after(self->context_.config.handshakeTimeout);
+        self->timer_.async_wait([weak = self->weak_from_this()](beast::error_code e) {
+            auto c = weak.lock();
+            if (!e && c && !c->open_) c->closeSocket();
+        });
+        http::async_read(self->ws_.next_layer(), self->buffer_, *self->parser_,
                          [self](beast::error_code ec, std::size_t) { self->onHttp(ec); });
     });
 }
@@ -94,7 +97,6 @@ void Connection::onHttp(beast::error_code ec) {
         return refuse(http::status::upgrade_required, "quarnix-rooms speaks WebSocket only\n");
     if (!admitted_) return refuse(http::status::service_unavailable, "the server is full, try again later\n");
 
-    beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = context_.config.handshakeTimeout;
     timeouts.idle_timeout = context_.config.idleTimeout;
@@ -117,16 +119,17 @@ void Connection::refuse(http::status status, const char* text) {
     refusal_->keep_alive(false);
     refusal_->body() = text;
     refusal_->prepare_payload();
-    http::async_write(beast::get_lowest_layer(ws_), *refusal_,
+    http::async_write(ws_.next_layer(), *refusal_,
                       [self = shared_from_this()](beast::error_code, std::size_t) {
                           beast::error_code ignored;
-                          beast::get_lowest_layer(self->ws_).socket().shutdown(
-                              asio::ip::tcp::socket::shutdown_send, ignored);
+                          self->ws_.next_layer().shutdown(asio::socket_base::shutdown_send, ignored);
+                          self->timer_.cancel();
                       });
 }
 
 void Connection::onAccept(beast::error_code ec) {
     parser_.reset();
+    timer_.cancel();
     if (ec) return;
     // Clients wait for the handshake's answer before they send: anything left over is not a frame.
     buffer_.consume(buffer_.size());
@@ -136,8 +139,8 @@ void Connection::onAccept(beast::error_code ec) {
         accepting_ = true;
     }
     session_.emplace(context_, weak_from_this());
-    helloTimer_.expires_after(context_.config.helloTimeout);
-    helloTimer_.async_wait([weak = weak_from_this()](beast::error_code e) {
+    timer_.expires_after(context_.config.helloTimeout);
+    timer_.async_wait([weak = weak_from_this()](beast::error_code e) {
         auto self = weak.lock();
         if (e || !self || !self->open_ || self->session_->helloDone()) return;
         self->closeWith(websocket::close_code::policy_error, "no hello in time", false);
@@ -198,7 +201,12 @@ void Connection::deliver(Frame frame) {
     if (flushPending_) return;
     flushPending_ = true;
     lock.unlock();
-    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush(); });
+    // The queue keeps the order, so on the connection's own thread the write can start right away;
+    // from another thread, the connection's thread is asked to.
+    if (ws_.get_executor().running_in_this_thread())
+        flush();
+    else
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush(); });
 }
 
 void Connection::flush() {
@@ -224,7 +232,7 @@ void Connection::onWrite(beast::error_code ec) {
     current_.reset();
     if (ec) {
         // The read side notices too and finishes the connection.
-        beast::get_lowest_layer(ws_).close();
+        closeSocket();
         return;
     }
     flush();
@@ -234,7 +242,7 @@ void Connection::closeWith(websocket::close_code code, const char* reason, bool 
     if (!open_ || closing_) return;
     closing_ = true;
     closeReason_ = websocket::close_reason(code, reason);
-    helloTimer_.cancel();
+    timer_.cancel();
     {
         std::lock_guard lock(queueMutex_);
         accepting_ = false;
@@ -253,7 +261,7 @@ void Connection::sendClose() {
     if (closeSent_) return;
     closeSent_ = true;
     ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code ec) {
-        if (ec) beast::get_lowest_layer(self->ws_).close();
+        if (ec) self->closeSocket();
     });
 }
 
@@ -267,15 +275,19 @@ void Connection::abort() {
     asio::post(ws_.get_executor(), [self = shared_from_this()] {
         self->finish();
         self->registry_.remove(self.get());
-        beast::error_code ignored;
-        beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        self->closeSocket();
     });
+}
+
+void Connection::closeSocket() {
+    beast::error_code ignored;
+    ws_.next_layer().close(ignored);
 }
 
 void Connection::finish() {
     if (!open_) return;
     open_ = false;
-    helloTimer_.cancel();
+    timer_.cancel();
     {
         std::lock_guard lock(queueMutex_);
         accepting_ = false;

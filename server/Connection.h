@@ -7,8 +7,9 @@
 #include "Peer.h"
 #include "PlayerSession.h"
 
+#include <boost/asio/basic_waitable_timer.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -57,8 +58,11 @@ class RateLimiter {
 
 class Connection final : public Peer, public std::enable_shared_from_this<Connection> {
   public:
-    Connection(boost::asio::ip::tcp::socket socket, ServerContext& context, ConnectionRegistry& registry,
-               bool admitted);
+    // The concrete executor, not the polymorphic one: it is copied on every operation.
+    using Executor = boost::asio::io_context::executor_type;
+    using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
+
+    Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry, bool admitted);
     ~Connection() override;
 
     void start();
@@ -69,7 +73,10 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void abort();
 
   private:
-    using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+    using Stream = boost::beast::websocket::stream<Socket>;
+    using Timer =
+        boost::asio::basic_waitable_timer<std::chrono::steady_clock,
+                                          boost::asio::wait_traits<std::chrono::steady_clock>, Executor>;
 
     void onHttp(boost::beast::error_code ec);
     void refuse(boost::beast::http::status status, const char* text);
@@ -77,6 +84,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void readNext();
     void onRead(boost::beast::error_code ec);
     void flush();
+    void closeSocket();
     void onWrite(boost::beast::error_code ec);
     void closeWith(boost::beast::websocket::close_code code, const char* reason, bool dropQueued);
     void sendClose();
@@ -89,7 +97,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::optional<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
-    boost::asio::steady_timer helloTimer_;
+    Timer timer_; // the handshake's deadline, then the hello's
     std::optional<PlayerSession> session_;
     RateLimiter rate_;
 

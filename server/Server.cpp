@@ -72,10 +72,11 @@ void Server::start() {
 void Server::accept() {
     auto& loop = *loops_[nextLoop_++ % loops_.size()];
     acceptor_->async_accept(
-        loop, [this](boost::system::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+        loop.get_executor(),
+        [this](boost::system::error_code ec, Connection::Socket socket) { onAccept(ec, std::move(socket)); });
 }
 
-void Server::onAccept(boost::system::error_code ec, tcp::socket socket) {
+void Server::onAccept(boost::system::error_code ec, Connection::Socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor_->is_open()) return;
     if (ec) {
         if (!outOfDescriptors(ec)) return accept(); // a client that gave up while queued, say

@@ -42,7 +42,7 @@ class Server {
     using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
     void accept();
-    void onAccept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    void onAccept(boost::system::error_code ec, Connection::Socket socket);
     void refusePending();
 
     Config config_;
