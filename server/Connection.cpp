@@ -158,11 +158,18 @@ void Connection::onRead(beast::error_code ec) {
     if (!closing_) {
         switch (rate_.take(std::chrono::steady_clock::now())) {
         case RateLimiter::Verdict::Pass:
-            if (ws_.got_text()) {
-                auto data = buffer_.cdata();
-                session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
-            } else {
-                session_->rejectBinary();
+            try {
+                if (ws_.got_text()) {
+                    auto data = buffer_.cdata();
+                    session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
+                } else {
+                    session_->rejectBinary();
+                }
+            } catch (const std::exception& e) {
+                // Whatever went wrong belongs to this client alone: it goes, the others stay.
+                log(LogLevel::Error,
+                    std::string("closing a connection after an internal error: ") + e.what());
+                closeWith(websocket::close_code::internal_error, "internal error", false);
             }
             break;
         case RateLimiter::Verdict::DropAndWarn:

@@ -66,7 +66,19 @@ void Server::start() {
 
     started_ = true;
     asio::post(first, [this] { accept(); });
-    for (auto& loop : loops_) threads_.emplace_back([l = loop.get()] { l->run(); });
+    for (auto& loop : loops_) {
+        threads_.emplace_back([l = loop.get()] {
+            // A handler that throws must not take the thread, and every connection on it, along.
+            for (;;) {
+                try {
+                    l->run();
+                    return;
+                } catch (const std::exception& e) {
+                    log(LogLevel::Error, std::string("network thread caught: ") + e.what());
+                }
+            }
+        });
+    }
 }
 
 void Server::accept() {
