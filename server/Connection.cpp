@@ -200,7 +200,8 @@ void Connection::deliver(Frame frame) {
         asio::post(ws_.get_executor(), [self = shared_from_this()] {
             if (logEnabled(LogLevel::Info))
                 log(LogLevel::Info, "dropping a client that does not keep up reading");
-            self->closeWith(websocket::close_code::policy_error, "too slow reading", true);
+            // No close handshake: a client that does not read would never see the close frame.
+            self->closeSocket();
         });
         return;
     }

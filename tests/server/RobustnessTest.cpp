@@ -116,6 +116,37 @@ TEST_F(Robustness, AFloodIsSlowedThenDropped) {
     roomCarriesOn();
 }
 
+TEST_F(Robustness, AReaderThatFallsBehindIsDroppedAndItsRoomGoesOn) {
+    Config config;
+    config.maxSendQueue = 64 * 1024;
+    config.messageRate = 1e6;
+    config.messageBurst = 1e6;
+    startServer(config);
+    auto talker = player("Talker");
+    auto sleeper = player("Sleeper"); // never reads from here on
+    talker->send(joinOrCreate("busy"));
+    talker->expect("joined");
+    sleeper->send(joinOrCreate("busy"));
+    talker->expect("playerEntered");
+    const json args = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    // Enough to fill the kernel's socket buffers and then the server's queue for the sleeper.
+    const std::string frame = call("others", "SetStoneTo", args).dump();
+    bool dropped = false;
+    for (int i = 0; i < 200000 && !dropped; ++i) {
+        talker->sendText(frame);
+        if (i % 1000 == 999) dropped = server_->connectionCount() == 3;
+    }
+    for (int i = 0; i < 200 && !dropped; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        dropped = server_->connectionCount() == 3;
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(talker->expect("playerLeft")["member"], 2);
+    talker->send({{"type", "ping"}});
+    talker->expect("pong");
+    roomCarriesOn();
+}
+
 TEST_F(Robustness, SilentAndHalfOpenConnectionsAreDropped) {
     Config config;
     config.handshakeTimeout = std::chrono::milliseconds(400);
