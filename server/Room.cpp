@@ -143,8 +143,9 @@ std::optional<ErrorCode> Room::set(int by, const req::SetRoom& change,
     }
     // Clients re-send the same open flag on every tick of the waiting room: nothing new, nothing sent.
     if (changed.empty() && !open && !visible && !lobbyProps) return std::nullopt;
-    toAll(makeFrame(event::roomChanged(by, changed, open, visible, lobbyProps)));
+    // The lobby first: whoever hears of the change can rely on matchmaking knowing it too.
     if (publish) publish(listingLocked());
+    toAll(makeFrame(event::roomChanged(by, changed, open, visible, lobbyProps)));
     return std::nullopt;
 }
 

@@ -21,10 +21,11 @@ int openSpare() {
     return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
+// By errno value: accept reports system errors, and comparing against errc conditions goes through
+// generic_category, which UBSan's vptr check trips over in Boost 1.74.
 bool outOfDescriptors(const boost::system::error_code& ec) {
-    return ec == boost::system::errc::too_many_files_open ||
-           ec == boost::system::errc::too_many_files_open_in_system ||
-           ec == boost::system::errc::no_buffer_space || ec == boost::system::errc::not_enough_memory;
+    int v = ec.value();
+    return v == EMFILE || v == ENFILE || v == ENOBUFS || v == ENOMEM;
 }
 
 template <class Pred> void waitFor(Pred done, std::chrono::milliseconds limit) {

@@ -162,6 +162,9 @@ TEST(Process, BadSettingsAreRefusedAtStart) {
 }
 
 TEST(Process, OutOfDescriptorsNewClientsAreRefusedAndTheOthersPlayOn) {
+#ifdef QUARNIX_ROOMS_UBSAN
+    GTEST_SKIP() << "UBSan's runtime needs descriptors of its own to check a server that has none left";
+#endif
     ServerProcess server(
         {"--port", "0", "--address", "127.0.0.1", "--threads", "2", "--handshake-timeout", "30"}, 48);
     TestClient a(server.port()), b(server.port());
