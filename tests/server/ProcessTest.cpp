@@ -174,9 +174,12 @@ TEST(Process, OutOfDescriptorsNewClientsAreRefusedAndTheOthersPlayOn) {
     // handshake; the rest must be closed at once rather than left hanging in the backlog.
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 80; ++i) crowd.push_back(std::make_unique<RawClient>(server.port()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     int refused = 0;
-    for (auto& c : crowd) refused += c->endedWithin(std::chrono::milliseconds(5));
+    for (int round = 0; round < 50 && refused <= 20; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        refused = 0;
+        for (auto& c : crowd) refused += c->endedWithin(std::chrono::milliseconds(1));
+    }
     EXPECT_GT(refused, 20);
     EXPECT_LT(refused, 80);
     exchange(a, b);

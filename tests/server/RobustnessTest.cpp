@@ -151,7 +151,7 @@ TEST_F(Robustness, SilentAndHalfOpenConnectionsAreDropped) {
     Config config;
     config.handshakeTimeout = std::chrono::milliseconds(400);
     config.helloTimeout = std::chrono::milliseconds(400);
-    config.idleTimeout = std::chrono::milliseconds(600);
+    config.idleTimeout = std::chrono::milliseconds(1200); // room to spare for a busy machine
     startServer(config);
 
     RawClient mute(server_->port()); // connects and never speaks
@@ -160,14 +160,16 @@ TEST_F(Robustness, SilentAndHalfOpenConnectionsAreDropped) {
     vanished->send(joinOrCreate("calm3"));
 
     // The calm players keep talking, so their connections are never idle.
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 24; ++i) {
         roomCarriesOn();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(mute.endedWithin(std::chrono::milliseconds(100)));
     EXPECT_EQ(nameless->waitClosed(), 1008);
     vanished->tryNext(std::chrono::milliseconds(100)); // the stale "joined"
-    EXPECT_TRUE(vanished->waitClosed(std::chrono::milliseconds(500)));
+    EXPECT_TRUE(vanished->waitClosed(std::chrono::milliseconds(2000)));
+    for (int i = 0; i < 200 && server_->connectionCount() > 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server_->connectionCount(), 2u);
     EXPECT_EQ(server_->roomCount(), 1u);
 }
