@@ -87,7 +87,9 @@ TEST_F(Robustness, AnOversizedFrameClosesOnlyItsSender) {
     }
     auto code = x->waitClosed();
     ASSERT_TRUE(code);
-    if (*code != 0) EXPECT_EQ(*code, 1009); // "message too big", when the close frame could be read
+    if (*code != 0) {
+        EXPECT_EQ(*code, 1009); // "message too big", when the close frame could be read
+    }
     roomCarriesOn();
 }
 
