@@ -7,6 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    libboost-dev nlohmann-json3-dev
+    qt6-base-dev qt6-websockets-dev
 )
 if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then
     # A real BinaryFormatter for the file-format interoperability tests.
