@@ -213,6 +213,17 @@ bool OnlineGame::mustWait(const Waiting& waiting) const {
 void OnlineGame::process() {
     if (processing_) return;
     processing_ = true;
+    // The master's first placement goes out as soon as it is made, and may come before the start
+    // data sent a second after the master's start: the start data go first.
+    if (!started) {
+        auto data = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [](const Waiting& w) { return w.call.name == "SetPlayerdata"; });
+        if (data != waiting_.end() && data != waiting_.begin()) {
+            Waiting first = std::move(*data);
+            waiting_.erase(data);
+            waiting_.push_front(std::move(first));
+        }
+    }
     while (!waiting_.empty() && !main_.leavingScreen()) {
         if (mustWait(waiting_.front())) break;
         const online::RoomCall call = std::move(waiting_.front().call);

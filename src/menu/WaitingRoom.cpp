@@ -80,7 +80,7 @@ void MenuS::waitRoomUpdate() {
     auto allWantStep = [&] {
         if (!CountdownStarted || remaining() >= 4) {
             startCountdown(3);
-            client->setRoomOpen(false);
+            if (client->roomOpen()) client->setRoomOpen(false);
         }
     };
     if (count == client->maxPlayers()) {
@@ -110,7 +110,7 @@ void MenuS::waitRoomUpdate() {
         StartOnlineGame();
         return;
     }
-    if (left <= 3) client->setRoomOpen(false);
+    if (left <= 3 && client->roomOpen()) client->setRoomOpen(false);
 }
 
 void MenuS::StartOnlineGame() {

@@ -121,9 +121,11 @@ TEST_F(RemoteCalls, CallsThatCameBeforeTheGameScreenAreKeptForIt) {
     inRoomWithBen();
     // The master's screen started earlier: its start data and first move reach this device while its
     // countdown still runs.
-    call(1, "SetPlayerdata", json::array({{{"member", 1}}, {{"member", 2}}, nullptr, 0, 2}));
+    // The first placement can come before the start data, which are sent a second after the start.
     call(1, "SetStoneTo", move(0, 4, 0));
-    EXPECT_EQ(client().keptCalls(), 2u);
+    call(1, "SignalPlayer", json::array({1, true}));
+    call(1, "SetPlayerdata", json::array({{{"member", 1}}, {{"member", 2}}, nullptr, 0, 2}));
+    EXPECT_EQ(client().keptCalls(), 3u);
     SessionData::onlinegame = true;
     client().holdMessages();
     platform.loadScreen("Game");
@@ -132,6 +134,9 @@ TEST_F(RemoteCalls, CallsThatCameBeforeTheGameScreenAreKeptForIt) {
     EXPECT_EQ(client().keptCalls(), 0u);
     EXPECT_EQ(m.boardControl.myPlayerNumber, 1);
     EXPECT_EQ(m.Field[4][0], 0);
+    pass();
+    EXPECT_EQ(m.Playerturn, 1);
+    EXPECT_EQ(m.onlineGame->droppedCalls, 0);
 }
 
 TEST_F(RemoteCalls, TheMasterSeatsTheRoomSendsTheStartDataAfterASecondAndBuffersTheFirstPlacement) {

@@ -5,6 +5,8 @@
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
+#include "online/Online.h"
+#include "platform/headless/HeadlessRoomTransport.h"
 #include "rules/Random.h"
 #include "storage/SessionData.h"
 
@@ -19,7 +21,10 @@ namespace {
 void usage() {
     std::cerr
         << "usage: quarnix-driver [--data DIR] [--seed N] [--lang de|en] [--interactive] [--script FILE]\n"
+           "                      [--server ws://HOST:PORT] [--realtime]\n"
            "One command a line on standard input, one JSON answer a line on standard output.\n"
+           "--server names the room server (else QUARNIX_ROOMS_URL, else ws://127.0.0.1:8650); --realtime\n"
+           "lets the game's clock follow the wall clock, for online play.\n"
            "Type 'help' for the commands.\n";
 }
 } // namespace
@@ -29,6 +34,7 @@ int main(int argc, char** argv) {
     std::string language = "English";
     std::string script;
     bool interactive = false;
+    bool realtime = false;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         auto value = [&]() -> std::string {
@@ -60,6 +66,10 @@ int main(int argc, char** argv) {
             interactive = true;
         else if (arg == "--script")
             script = value();
+        else if (arg == "--server")
+            online::setServerUrl(value());
+        else if (arg == "--realtime")
+            realtime = true;
         else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -74,7 +84,10 @@ int main(int argc, char** argv) {
     platform::install(&engine);
     engine.setScreenFactory(createScreen);
     SessionData::CountofPlayer = 2; // as the menu sets it when it starts
+    platform::headless::HeadlessRoomTransport rooms(engine.scheduler());
+    platform::installRoomTransport(&rooms);
     tools::Driver driver(engine, interactive);
+    driver.realtime = realtime;
 
     auto run = [&](const std::string& line) {
         if (line.empty() || line[0] == '#') return;
@@ -97,6 +110,8 @@ int main(int argc, char** argv) {
     if (interactive) std::cerr << "Type commands (help lists them; tap P places or moves, quit ends).\n";
     for (std::string line; !driver.quitRequested() && std::getline(std::cin, line);) run(line);
     engine.unloadScreen();
+    online::resetRoomClient();
+    platform::installRoomTransport(nullptr);
     platform::install(nullptr);
     return 0;
 }

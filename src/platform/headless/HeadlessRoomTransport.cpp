@@ -9,6 +9,8 @@
 #include <boost/beast/websocket.hpp>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace quarnix::platform::headless {
 
@@ -20,6 +22,18 @@ using tcp = asio::ip::tcp;
 namespace {
 constexpr auto connectTimeout = std::chrono::seconds(5);
 constexpr auto closeTimeout = std::chrono::seconds(2);
+
+// QUARNIX_ROOMS_TRACE=1 writes every message in and out to standard error.
+bool tracing() {
+    static const bool on = [] {
+        const char* value = std::getenv("QUARNIX_ROOMS_TRACE");
+        return value && *value && *value != '0';
+    }();
+    return on;
+}
+void trace(const char* direction, const std::string& text) {
+    if (tracing()) std::fprintf(stderr, "rooms %s %s\n", direction, text.c_str());
+}
 } // namespace
 
 bool parseRoomUrl(const std::string& url, RoomUrl& out) {
@@ -109,6 +123,7 @@ struct HeadlessRoomTransport::Connection : std::enable_shared_from_this<Connecti
     void read() {
         ws.async_read(buffer, [self = shared_from_this()](beast::error_code e, std::size_t) {
             if (e) return self->end(e == websocket::error::closed ? "closed by the server" : e.message());
+            if (self->ws.got_text()) trace("<", beast::buffers_to_string(self->buffer.data()));
             if (self->ws.got_text())
                 self->owner.deliver(self->generation,
                                     {Event::Kind::Text, beast::buffers_to_string(self->buffer.data())});
@@ -124,6 +139,7 @@ struct HeadlessRoomTransport::Connection : std::enable_shared_from_this<Connecti
     void write() {
         if (!opened || writing || outbox.empty() || ended) return;
         writing = true;
+        trace(">", outbox.front());
         ws.text(true);
         ws.async_write(asio::buffer(outbox.front()), [self = shared_from_this()](beast::error_code e, std::size_t) {
             self->writing = false;
