@@ -117,6 +117,10 @@ void OnlineGame::logBoard() {
 // the log shows the board as it is once the change is made, as the receivers log it.
 void OnlineGame::logBoardAfterSend(const std::string& operation, const std::vector<RemoteArgument>& args) {
     if (!moveOperation(operation) || args.empty() || !std::holds_alternative<int>(args[0])) return;
+    if (operation == "SetStoneTo" && args.size() >= 3 && std::holds_alternative<int>(args[2]))
+        lastActor_ = std::get<int>(args[2]);
+    else
+        lastActor_ = main_.Playerturn;
     const int stone = std::get<int>(args[0]);
     if (!main_.isPiece(stone)) return;
     FieldGrid after = main_.Field;
@@ -285,12 +289,15 @@ void OnlineGame::receiveSetStoneTo(const online::RoomCall& call) {
         const bool jump = jumpsWith(main_.CurrentPlayerStones[*seat], SessionData::Jump);
         if (!jump && !main_.areNeighbours(from, *point)) return drop(call, "the points are not neighbours");
     }
+    lastActor_ = *seat;
     main_.SetStoneTo(*stone, *point, *seat, false, true);
     logBoard();
     // A move that closed a mill keeps the turn: the seat's removals come next.
     if (main_.Playerturn == *seat && !main_.gameHasEnd) {
         removingSeat_ = *seat;
-        removalsLeft_ = main_.StonesToStealAdditional + 1;
+        // Each mill earns a removal, in a game of three with fair play one from each opponent; the
+        // remover's last removal says it is the last.
+        removalsLeft_ = (main_.StonesToStealAdditional + 1) * (seatCount(SessionData::CountofPlayer) - 1);
     }
 }
 
@@ -309,9 +316,10 @@ void OnlineGame::receiveStealStone(const online::RoomCall& call) {
     const int owner = main_.Field[main_.stonePos[*stone]][0];
     if (owner == remover || owner < 0) return drop(call, "a seat does not remove its own pieces");
     --removalsLeft_;
+    lastActor_ = remover;
     main_.StealStone(*stone, *pass, true);
     logBoard();
-    if (*pass || removalsLeft_ == 0) {
+    if (*pass || removalsLeft_ <= 0) {
         removingSeat_ = -1;
         removalsLeft_ = 0;
     }
@@ -325,6 +333,25 @@ void OnlineGame::receiveSignalPlayer(const online::RoomCall& call) {
     if (!a.fits() || !seat || !yourTurn) return drop(call, "expects a seat (Int32) and an optional Boolean");
     if (*seat < 0 || *seat >= seatCount(SessionData::CountofPlayer)) return drop(call, "no such seat");
     if (client_.isMaster()) return; // the master hears its own turns only after a change of master
+    // Every device hands out the turns itself as well; the master's signal for a turn that the seat
+    // has already taken here comes late (this device started after the master, or the network was
+    // slow) and would give the seat a second move.
+    const bool removalUnderWay = *seat == main_.boardControl.myPlayerNumber && main_.boardControl.CanSteal &&
+                                 main_.boardControl.removal.StonesStealed > 0;
+    const bool stale = *seat == lastActor_ && (*yourTurn || main_.Playerturn != *seat || removalUnderWay);
+    if (stale) {
+        ++staleSignals;
+        return;
+    }
+    if (*yourTurn && main_.Playerturn == -2) {
+        // This device is in its own pause before the same hand-out: the pause hands the turn to the
+        // master's choice, once. (Signalling now as well would run two pauses side by side, each
+        // handing out a turn.)
+        main_.RealPlayerTurn = *seat;
+        return;
+    }
+    if (*yourTurn && main_.Playerturn == *seat) return; // handed out here already
+    if (!*yourTurn && *seat == main_.boardControl.myPlayerNumber && main_.boardControl.CanSteal) return;
     main_.SignalPlayer(*seat, *yourTurn);
 }
 

@@ -61,6 +61,8 @@ class OnlineGame final : public online::RemoteCalls, public online::RoomListener
     std::vector<std::string> boardLog;
     // Calls dropped by the checks (for tests and tools).
     int droppedCalls = 0;
+    // Turn signals of the master that came after the seat had already taken that turn here.
+    int staleSignals = 0;
 
   private:
     struct Waiting {
@@ -89,6 +91,8 @@ class OnlineGame final : public online::RemoteCalls, public online::RoomListener
     int removingSeat_ = -1;
     int removalsLeft_ = 0;
     std::set<int> drawAccepted_;
+    // The seat of the last move or removal made here or received, -1 before the first.
+    int lastActor_ = -1;
 };
 
 } // namespace quarnix

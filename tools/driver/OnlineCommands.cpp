@@ -154,7 +154,7 @@ std::string describeState(online::RoomClient::State state) {
 } // namespace
 
 void registerOnlineCommands(Driver& driver) {
-    // waitfor lobby|room N|screen NAME|turn|over|lost|info TEXT TIMEOUT_MS
+    // waitfor lobby|room N|screen NAME|turn|moves N|gone SEAT|over|lost|info TEXT TIMEOUT_MS
     driver.add("waitfor", [&driver](const Command& c) {
         const std::string& what = c.word(1, "lobby|room|screen|turn|over|lost|info");
         const int timeout = c.number(c.words.size() - 1, "TIMEOUT_MS");
@@ -175,6 +175,19 @@ void registerOnlineCommands(Driver& driver) {
             };
         } else if (what == "turn") {
             condition = [&driver] { return gameOf(driver) && myActionAwaited(*gameOf(driver)); };
+        } else if (what == "moves") {
+            const int moves = c.number(2, "N");
+            condition = [&driver, moves] {
+                Main* m = gameOf(driver);
+                return m && m->onlineGame && static_cast<int>(m->onlineGame->boardLog.size()) >= moves;
+            };
+        } else if (what == "gone") {
+            const int seat = c.number(2, "SEAT");
+            if (seat < 0 || seat > 2) throw CommandError("SEAT is 0, 1 or 2");
+            condition = [&driver, seat] {
+                Main* m = gameOf(driver);
+                return m && m->labelText(Main::nameBar(seat).reason) == m->texts.Disconnectetd[m->lang()];
+            };
         } else if (what == "over") {
             condition = [&driver] { return gameOf(driver) && gameOver(*gameOf(driver)); };
         } else if (what == "lost") {
@@ -185,20 +198,21 @@ void registerOnlineCommands(Driver& driver) {
                 return gameOf(driver) && gameOf(driver)->infoLine().find(part) != std::string::npos;
             };
         } else {
-            throw CommandError("waitfor knows lobby, room N, screen NAME, turn, over, lost and info TEXT");
+            throw CommandError("waitfor knows lobby, room N, screen NAME, turn, moves N, gone SEAT, over, lost and info TEXT");
         }
         if (!driver.pace(platform::Millis(timeout), condition))
             throw CommandError("timed out after " + std::to_string(timeout) + " ms waiting for " + c.tail(1));
         return Json::object().set("time", driver.platform.elapsedMs());
     });
 
-    // autoplay win|lose TIMEOUT_MS [THINK_MS]: plays this device's seat until the game is over or
-    // the connection is lost; draw offers are accepted.
+    // autoplay win|lose TIMEOUT_MS [THINK_MS [ACTIONS]]: plays this device's seat until the game is
+    // over or the connection is lost (or after ACTIONS moves and removals); draw offers are accepted.
     driver.add("autoplay", [&driver](const Command& c) {
         const std::string& role = c.word(1, "win|lose");
         if (role != "win" && role != "lose") throw CommandError("autoplay win or autoplay lose");
         const int timeout = c.number(2, "TIMEOUT_MS");
         const int think = c.words.size() > 3 ? c.number(3, "THINK_MS") : 150;
+        const int most = c.words.size() > 4 ? c.number(4, "ACTIONS") : -1;
         if (timeout < 0 || timeout > 600000 || think < 0 || think > 10000)
             throw CommandError("TIMEOUT_MS is from 0 to 600000, THINK_MS from 0 to 10000");
         ScriptedPlayer player(role == "win", 7 + static_cast<std::uint64_t>(driver.platform.elapsedMs()));
@@ -207,7 +221,7 @@ void registerOnlineCommands(Driver& driver) {
         for (;;) {
             Main* m = gameOf(driver);
             if (!m) throw CommandError("the game screen is not open");
-            if (gameOver(*m) || lostConnection(*m)) break;
+            if (gameOver(*m) || lostConnection(*m) || actions == most) break;
             if (std::chrono::steady_clock::now() >= end)
                 throw CommandError("the game did not end within " + std::to_string(timeout) + " ms");
             if (m->shown(widgets::DrawQuestion)) {
