@@ -331,6 +331,12 @@ void OnlineGame::receiveSignalPlayer(const online::RoomCall& call) {
     const auto seat = a.integer(0);
     const auto yourTurn = a.flag(1, true);
     if (!a.fits() || !seat || !yourTurn) return drop(call, "expects a seat (Int32) and an optional Boolean");
+    // A computer's removals end within the master's signal, so the master may report the removal
+    // turn only after it has passed (seat -2, the turn being passed): nothing to do.
+    if (*seat == -2 && !*yourTurn) {
+        ++staleSignals;
+        return;
+    }
     if (*seat < 0 || *seat >= seatCount(SessionData::CountofPlayer)) return drop(call, "no such seat");
     if (client_.isMaster()) return; // the master hears its own turns only after a change of master
     // Every device hands out the turns itself as well; the master's signal for a turn that the seat

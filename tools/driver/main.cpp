@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace quarnix;
 
@@ -108,7 +110,32 @@ int main(int argc, char** argv) {
         for (std::string line; !driver.quitRequested() && std::getline(commands, line);) run(line);
     }
     if (interactive) std::cerr << "Type commands (help lists them; tap P places or moves, quit ends).\n";
-    for (std::string line; !driver.quitRequested() && std::getline(std::cin, line);) run(line);
+    if (realtime) {
+        // The game goes on between commands: its clock follows the wall clock while input is awaited.
+        std::string pending;
+        bool open = true;
+        while (!driver.quitRequested() && open) {
+            pollfd input{0, POLLIN, 0};
+            if (poll(&input, 1, 10) > 0) {
+                char chunk[4096];
+                const ssize_t n = read(0, chunk, sizeof chunk);
+                if (n <= 0)
+                    open = false;
+                else
+                    pending.append(chunk, static_cast<std::size_t>(n));
+            }
+            for (auto at = pending.find('\n'); at != std::string::npos && !driver.quitRequested();
+                 at = pending.find('\n')) {
+                const std::string line = pending.substr(0, at);
+                pending.erase(0, at + 1);
+                run(line);
+            }
+            driver.catchUp();
+        }
+        if (!pending.empty() && !driver.quitRequested()) run(pending);
+    } else {
+        for (std::string line; !driver.quitRequested() && std::getline(std::cin, line);) run(line);
+    }
     engine.unloadScreen();
     online::resetRoomClient();
     platform::installRoomTransport(nullptr);

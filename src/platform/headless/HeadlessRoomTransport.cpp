@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace quarnix::platform::headless {
 
@@ -32,7 +33,12 @@ bool tracing() {
     return on;
 }
 void trace(const char* direction, const std::string& text) {
-    if (tracing()) std::fprintf(stderr, "rooms %s %s\n", direction, text.c_str());
+    if (!tracing()) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "rooms %d %lld %s %s\n", static_cast<int>(getpid()), static_cast<long long>(ms % 100000),
+                 direction, text.c_str());
 }
 } // namespace
 
