@@ -190,6 +190,7 @@ TEST_F(EndToEnd, TwoPeopleAndTheComputerOnTheHexagon) {
     onBoard(anna, 1);
     privateRoom(anna, "trio");
     anna.ask("design FillWithAI true");
+    anna.ask("set Difficulty 1"); // the master plays the computer: an easy one, for a short game
     anna.ask("press Searchgame");
     anna.ask("waitfor room 1 5000");
     Client& ben = client("Bruno");
