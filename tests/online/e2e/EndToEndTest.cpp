@@ -103,7 +103,7 @@ class EndToEnd : public ::testing::Test {
     // Plays until the game ends on every client; roles[i] is "win" or "lose".
     void playToTheEnd(const std::vector<Client*>& all, const std::vector<std::string>& roles, int seconds) {
         for (std::size_t k = 0; k < all.size(); ++k)
-            all[k]->send("autoplay " + roles[k] + " " + std::to_string(seconds * 1000) + " 120");
+            all[k]->send("autoplay " + roles[k] + " " + std::to_string(seconds * 1000) + " 60");
         for (Client* c : all) {
             const json reply = c->answer(std::chrono::seconds(seconds + 10));
             EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
