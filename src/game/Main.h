@@ -105,8 +105,8 @@ class Main : public platform::Screen, public GameView {
     void UndoLastAction();
 
     // --- online play (OnlineGame.cpp): the operations remote calls reach, and a player leaving
-    void SetPlayerdata(online::PlayerRef player1, online::PlayerRef player2, online::PlayerRef player3, int Field_,
-                       int player);
+    void SetPlayerdata(online::PlayerRef player1, online::PlayerRef player2, online::PlayerRef player3,
+                       int Field_, int player);
     void DrawYesMultiplayer(int member);
     void Multiplayerdraw();
     void PlayOnMultiPlayer();

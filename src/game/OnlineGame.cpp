@@ -91,7 +91,8 @@ void OnlineGame::tick() {
 
 // --- what this device sends
 
-void OnlineGame::toOthers(const std::string& operation, const std::vector<RemoteArgument>& args, bool buffered) {
+void OnlineGame::toOthers(const std::string& operation, const std::vector<RemoteArgument>& args,
+                          bool buffered) {
     client_.toOthers(operation, args, buffered);
     logBoardAfterSend(operation, args);
 }
@@ -282,9 +283,11 @@ void OnlineGame::receiveSetStoneTo(const online::RoomCall& call) {
     const int from = main_.stonePos[*stone];
     if (from == -1) {
         if (main_.isStealed(*stone)) return drop(call, "the piece was removed");
-        if (main_.StonesSet[*seat] >= main_.PlayerStones) return drop(call, "the seat has placed all its pieces");
+        if (main_.StonesSet[*seat] >= main_.PlayerStones)
+            return drop(call, "the seat has placed all its pieces");
     } else {
-        if (!main_.isPoint(from) || main_.Field[from][1] != *stone) return drop(call, "the piece is not on the board");
+        if (!main_.isPoint(from) || main_.Field[from][1] != *stone)
+            return drop(call, "the piece is not on the board");
         if (main_.StonesSet[*seat] < main_.PlayerStones) return drop(call, "the seat still places pieces");
         const bool jump = jumpsWith(main_.CurrentPlayerStones[*seat], SessionData::Jump);
         if (!jump && !main_.areNeighbours(from, *point)) return drop(call, "the points are not neighbours");
@@ -312,7 +315,8 @@ void OnlineGame::receiveStealStone(const online::RoomCall& call) {
         return drop(call, "the sender does not have the turn");
     if (!*animate) return drop(call, "online removals are always shown");
     if (removingSeat_ != remover || removalsLeft_ <= 0) return drop(call, "that seat is owed no removal");
-    if (!main_.isPiece(*stone) || !main_.isPoint(main_.stonePos[*stone])) return drop(call, "the piece is not on the board");
+    if (!main_.isPiece(*stone) || !main_.isPoint(main_.stonePos[*stone]))
+        return drop(call, "the piece is not on the board");
     const int owner = main_.Field[main_.stonePos[*stone]][0];
     if (owner == remover || owner < 0) return drop(call, "a seat does not remove its own pieces");
     --removalsLeft_;
@@ -413,8 +417,8 @@ void Main::startOnlineGame() {
     auto memberAt = [&](std::size_t k) { return k < players.size() ? players[k].member : 0; };
     OnlinePlayer1 = memberAt(0);
     OnlinePlayer2 = memberAt(1);
-    const bool threePeople = SessionData::CountOfRealPlayers == 3 && players.size() >= 3 &&
-                             SessionData::CountofPlayer == 3;
+    const bool threePeople =
+        SessionData::CountOfRealPlayers == 3 && players.size() >= 3 && SessionData::CountofPlayer == 3;
     if (threePeople) {
         OnlinePlayer3 = memberAt(2);
         client->setPlayerProperties(OnlinePlayer3, {{"PN", 2}});

@@ -51,7 +51,8 @@ void MenuS::buildMainMenu() {
     SettingsAnim->picture = "SettingsAttention";
     SettingsAnim->active = false;
     // The platform's sign-in answers through OnConnectionReponse.
-    button(ConnectToGoogle, menuwidgets::MainMenu, "ConnectToGoogleClick", [this] { ConnectToGoogleClick(); });
+    button(ConnectToGoogle, menuwidgets::MainMenu, "ConnectToGoogleClick",
+           [this] { ConnectToGoogleClick(); });
     widgets.add<Panel>(str(NoInternetText), str(menuwidgets::MainMenu)).active = false;
     widgets.add<Label>(str(NoInternetTextT), str(NoInternetText));
     const std::array<std::function<void()>, 4> shortcuts{[this] { Field0Click(); }, [this] { Field1Click(); },

@@ -22,8 +22,8 @@ constexpr std::string_view roomNameAlphabet = "qwertzuiopasdfghjklxcvbnm12345678
 
 // Characters as a person counts them, not bytes.
 std::size_t characters(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace
@@ -40,15 +40,19 @@ void MenuS::buildOnlineWidgets() {
     };
     wire(FieldSelectionBO, "FeildSelectionOClick", [this] { FeildSelectionOClick(); });
     for (int board = 0; board < BoardCount; ++board)
-        wire(fieldSelectO(board), "Field" + std::to_string(board) + "SelectO", [this, board] { FieldSelectO(board); });
+        wire(fieldSelectO(board), "Field" + std::to_string(board) + "SelectO",
+             [this, board] { FieldSelectO(board); });
     wire(SearchGameB, "Searchgame", [this] { Searchgame(); });
     wire(StartNowB, "WantStartClick", [this] { WantStartClick(); });
     auto edited = [this](const std::string&) { RoomnameOrNicknameChange(); };
     widgets.find<platform::InputField>(NicknameInputfield)->onValueChanged = edited;
     widgets.find<platform::InputField>(RoomnameInput)->onValueChanged = edited;
-    widgets.find<platform::Toggle>(PrivateRoomToggel)->onValueChanged = [this](bool) { PrivateroomToggelChange(); };
-    widgets.find<platform::Dropdown>(MorabarabaPiecesCountDropDownO)->onValueChanged =
-        [this](int) { MorabarabaPiecesCountDropdownOChange(); };
+    widgets.find<platform::Toggle>(PrivateRoomToggel)->onValueChanged = [this](bool) {
+        PrivateroomToggelChange();
+    };
+    widgets.find<platform::Dropdown>(MorabarabaPiecesCountDropDownO)->onValueChanged = [this](int) {
+        MorabarabaPiecesCountDropdownOChange();
+    };
 
     const std::string room(menuwidgets::WaitRoom);
     widgets.add<platform::Image>(std::string(WaitRoomFieldImage), room).active = false;
@@ -87,8 +91,8 @@ void MenuS::setupOnlineForBoard(int requested) {
     auto* pieces = widgets.find<platform::Dropdown>(MorabarabaPiecesCountDropDownO);
     pieces->active = board == 4;
     if (board == 4)
-        pieces->value =
-            std::clamp(SessionData::MorabarabaMillPieces - MorabarabaFewestPieces, 0, MorabarabaPieceChoices - 1);
+        pieces->value = std::clamp(SessionData::MorabarabaMillPieces - MorabarabaFewestPieces, 0,
+                                   MorabarabaPieceChoices - 1);
     const std::string& crack = text(languageData.CrackMillsMultiplayer);
     std::string rules = crack;
     if (board == 1) rules = "\n" + crack;
@@ -137,7 +141,8 @@ void MenuS::PlayOnlineClick() {
         } else {
             if (SessionData::OnlinePlayerName.empty()) {
                 std::string name = "Player";
-                for (int digit = 0; digit < 4; ++digit) name.push_back(static_cast<char>('0' + RND.range(0, 10)));
+                for (int digit = 0; digit < 4; ++digit)
+                    name.push_back(static_cast<char>('0' + RND.range(0, 10)));
                 nickname->text = name;
             } else {
                 nickname->text = SessionData::OnlinePlayerName;
@@ -192,7 +197,8 @@ void MenuS::PrivateroomToggelChange() {
     if (widgets.find<platform::Toggle>(PrivateRoomToggel)->isOn) {
         std::string name;
         for (int k = 0; k < 4; ++k)
-            name.push_back(roomNameAlphabet[static_cast<std::size_t>(RND.range(0, static_cast<int>(roomNameAlphabet.size())))]);
+            name.push_back(roomNameAlphabet[static_cast<std::size_t>(
+                RND.range(0, static_cast<int>(roomNameAlphabet.size())))]);
         widgets.find<platform::InputField>(RoomnameInput)->text = name;
         show(PrivateRoomSettings, true);
         SessionData::Privategame = true;
@@ -214,8 +220,9 @@ void MenuS::Searchgame() {
     setText(waitRoomName(2), "");
     setText(waitRoomName(3), "");
     widgets.find<platform::Image>(waitRoomImage(1))->picture =
-        SessionData::ConnectedToGoogle ? platform::gameServices().profilePicture(platform::gameServices().userId())
-                                       : std::string(DefaultPlayerImage);
+        SessionData::ConnectedToGoogle
+            ? platform::gameServices().profilePicture(platform::gameServices().userId())
+            : std::string(DefaultPlayerImage);
     widgets.find<platform::Image>(waitRoomImage(2))->picture = std::string(TransparentPicture);
     widgets.find<platform::Image>(waitRoomImage(3))->picture = std::string(TransparentPicture);
 

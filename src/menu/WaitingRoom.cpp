@@ -57,8 +57,8 @@ void MenuS::waitRoomUpdate() {
                 // there at once.
                 picture->picture = std::string(WhitePicture);
                 const std::string id = player.text("ID");
-                picture->picture =
-                    id.empty() ? std::string(DefaultPlayerImage) : platform::gameServices().profilePicture(id);
+                picture->picture = id.empty() ? std::string(DefaultPlayerImage)
+                                              : platform::gameServices().profilePicture(id);
             }
         } else if (entry >= 2) {
             show(wantStartMark(entry), false);

@@ -63,7 +63,8 @@ std::string optionalString(const json& object, const char* key) {
 
 const json& requiredObject(const json& object, const char* key) {
     const auto it = object.find(key);
-    if (it == object.end() || !it->is_object()) throw Malformed{std::string("\"") + key + "\" is not an object"};
+    if (it == object.end() || !it->is_object())
+        throw Malformed{std::string("\"") + key + "\" is not an object"};
     return *it;
 }
 
@@ -246,12 +247,14 @@ void RoomClient::dropped(const std::string& why, const std::string& text) {
 }
 
 RoomPlayer* RoomClient::findPlayer(int member) {
-    auto it = std::find_if(players_.begin(), players_.end(), [member](const RoomPlayer& p) { return p.member == member; });
+    auto it = std::find_if(players_.begin(), players_.end(),
+                           [member](const RoomPlayer& p) { return p.member == member; });
     return it == players_.end() ? nullptr : &*it;
 }
 
 const RoomPlayer* RoomClient::player(int member) const {
-    auto it = std::find_if(players_.begin(), players_.end(), [member](const RoomPlayer& p) { return p.member == member; });
+    auto it = std::find_if(players_.begin(), players_.end(),
+                           [member](const RoomPlayer& p) { return p.member == member; });
     return it == players_.end() ? nullptr : &*it;
 }
 
@@ -338,7 +341,8 @@ void RoomClient::handleText(const std::string& text) {
             Properties props = roomProps_;
             if (const auto it = message.find("props"); it != message.end()) applyProperties(props, *it);
             roomProps_ = std::move(props);
-            if (const auto it = message.find("open"); it != message.end() && it->is_boolean()) open_ = it->get<bool>();
+            if (const auto it = message.find("open"); it != message.end() && it->is_boolean())
+                open_ = it->get<bool>();
             if (listener) listener->onRoomPropertiesChanged();
         } else if (kind == "playerChanged") {
             if (!inRoom()) throw Malformed{"not in a room"};
@@ -463,14 +467,16 @@ void RoomClient::setRoomOpenAndVisible(bool open, bool visible) {
     send(json{{"type", "setRoom"}, {"open", open}, {"visible", visible}}.dump());
 }
 
-void RoomClient::sendCall(const char* target, const std::string& operation, const std::vector<RemoteArgument>& args) {
+void RoomClient::sendCall(const char* target, const std::string& operation,
+                          const std::vector<RemoteArgument>& args) {
     if (!inRoom()) return;
     json list = json::array();
     for (const auto& a : args) list.push_back(argumentJson(a));
     send(json{{"type", "call"}, {"target", target}, {"name", operation}, {"args", std::move(list)}}.dump());
 }
 
-void RoomClient::toOthers(const std::string& operation, const std::vector<RemoteArgument>& args, bool buffered) {
+void RoomClient::toOthers(const std::string& operation, const std::vector<RemoteArgument>& args,
+                          bool buffered) {
     sendCall(buffered ? "othersBuffered" : "others", operation, args);
 }
 

@@ -94,7 +94,8 @@ class RoomClient final : public RemoteCalls {
     const std::string& userId() const { return userId_; }
 
     void joinLobby(const std::string& name, bool sql);
-    void joinRandomRoom(const std::string& lobby, bool sql, const std::string& filter, int expectedMaxPlayers);
+    void joinRandomRoom(const std::string& lobby, bool sql, const std::string& filter,
+                        int expectedMaxPlayers);
     void createRoom(const RoomOptions& options);
     void joinOrCreateRoom(const RoomOptions& options);
     void setNickname(const std::string& nickname);

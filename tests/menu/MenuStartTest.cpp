@@ -178,10 +178,14 @@ std::vector<std::pair<std::string, std::string>> captions(const MenuS& m) {
 TEST_F(MenuStartTest, EveryTextComesFromTheMenuTableOfTheChosenLanguage) {
     // Captions that are no text of the table: pictures, user names and the lines that stay empty
     // until online play fills them.
-    const std::set<std::string> free{mw::Player1Name.data(),      mw::Player2Name.data(),
-                                     mw::Player3Name.data(),      mw::CountdownText.data(),
-                                     mw::MultiplayerSettinsInfo.data(), mw::AdditionalRoomInfo.data(),
-                                     mw::waitRoomName(1),         mw::waitRoomName(2),
+    const std::set<std::string> free{mw::Player1Name.data(),
+                                     mw::Player2Name.data(),
+                                     mw::Player3Name.data(),
+                                     mw::CountdownText.data(),
+                                     mw::MultiplayerSettinsInfo.data(),
+                                     mw::AdditionalRoomInfo.data(),
+                                     mw::waitRoomName(1),
+                                     mw::waitRoomName(2),
                                      mw::waitRoomName(3)};
     for (const char* device : {"English", "German"}) {
         SCOPED_TRACE(device);

@@ -68,8 +68,11 @@ class FakeTransport final : public platform::RoomTransport {
     }
 };
 
-inline json player(int member, const std::string& nickname, const std::string& ws = "0", const std::string& id = "") {
-    return {{"member", member}, {"userId", "u" + std::to_string(member)}, {"nickname", nickname},
+inline json player(int member, const std::string& nickname, const std::string& ws = "0",
+                   const std::string& id = "") {
+    return {{"member", member},
+            {"userId", "u" + std::to_string(member)},
+            {"nickname", nickname},
             {"props", {{"WS", ws}, {"ID", id}}}};
 }
 
@@ -104,17 +107,23 @@ class OnlineFixture : public MenuFixture {
     }
     // The server's answer to a room request: this client in a room of `maxPlayers` with `players`.
     void joined(const std::vector<json>& players, int maxPlayers, bool created = false, int master = 1) {
-        json room = {{"name", "room"}, {"lobby", "myLobby"}, {"lobbyKind", "sql"}, {"maxPlayers", maxPlayers},
-                     {"open", true}, {"visible", true}, {"props", json::object()},
-                     {"lobbyProps", json::array()}};
-        server.frame({{"type", "joined"}, {"room", room}, {"created", created}, {"you", you}, {"master", master},
+        json room = {
+            {"name", "room"}, {"lobby", "myLobby"}, {"lobbyKind", "sql"},      {"maxPlayers", maxPlayers},
+            {"open", true},   {"visible", true},    {"props", json::object()}, {"lobbyProps", json::array()}};
+        server.frame({{"type", "joined"},
+                      {"room", room},
+                      {"created", created},
+                      {"you", you},
+                      {"master", master},
                       {"players", players}});
         platform.runDue();
     }
     void entered(const json& p) { server.frame({{"type", "playerEntered"}, {"player", p}}); }
     void left(int member) { server.frame({{"type", "playerLeft"}, {"member", member}}); }
     void wants(int member, bool on) {
-        server.frame({{"type", "playerChanged"}, {"by", member}, {"member", member},
+        server.frame({{"type", "playerChanged"},
+                      {"by", member},
+                      {"member", member},
                       {"props", {{"WS", on ? "1" : "0"}}}});
     }
     void call(int from, const std::string& name, const json& args = json::array()) {
@@ -143,16 +152,18 @@ class OnlineFixture : public MenuFixture {
         platform.runDue();
         json refs = json::array();
         for (int k = 0; k < 3; ++k)
-            refs.push_back(k < static_cast<int>(seats.size()) ? json{{"member", seats[static_cast<std::size_t>(k)]}}
-                                                               : json(nullptr));
+            refs.push_back(k < static_cast<int>(seats.size())
+                               ? json{{"member", seats[static_cast<std::size_t>(k)]}}
+                               : json(nullptr));
         refs.push_back(board);
         refs.push_back(count);
         call(master, "SetPlayerdata", refs);
         return game();
     }
     std::size_t errorsMentioning(const std::string& part) const {
-        return static_cast<std::size_t>(std::count_if(platform.errorLines.begin(), platform.errorLines.end(),
-                                                      [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+        return static_cast<std::size_t>(
+            std::count_if(platform.errorLines.begin(), platform.errorLines.end(),
+                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
 
     FakeTransport server;

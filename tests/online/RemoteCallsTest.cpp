@@ -26,7 +26,8 @@ class RemoteCalls : public OnlineFixture {
     json move(int stone, int point, int seat) { return json::array({stone, point, seat, false, true}); }
     std::string owners() {
         std::string line;
-        for (int p = 0; p < game().FieldSize; ++p) line.push_back(game().Field[p][0] < 0 ? '.' : char('0' + game().Field[p][0]));
+        for (int p = 0; p < game().FieldSize; ++p)
+            line.push_back(game().Field[p][0] < 0 ? '.' : char('0' + game().Field[p][0]));
         return line;
     }
 };
@@ -96,7 +97,8 @@ TEST_F(RemoteCalls, CallsASenderMayNotMakeAreDroppedAndLoggedAndTheGameGoesOn) {
         {3, "SignalPlayer", json::array({1, true}), "only the master"},
         {1, "SignalPlayer", json::array({5, true}), "no such seat"},
         {3, "Multiplayerdraw", json::array(), "only the master"},
-        {1, "SetPlayerdata", json::array({{{"member", 1}}, {{"member", 2}}, nullptr, 0, 2}), "started already"},
+        {1, "SetPlayerdata", json::array({{{"member", 1}}, {{"member", 2}}, nullptr, 0, 2}),
+         "started already"},
         {1, "DrawYesMultiplayer", json::array(), "only the master counts"},
         {3, "PlayOnMultiPlayer", json::array(), "no seat"},
         {1, "Quit", json::array(), "no such operation"},
@@ -106,7 +108,8 @@ TEST_F(RemoteCalls, CallsASenderMayNotMakeAreDroppedAndLoggedAndTheGameGoesOn) {
         SCOPED_TRACE(c.name + " " + c.args.dump());
         call(c.from, c.name, c.args);
         EXPECT_EQ(m.onlineGame->droppedCalls, ++dropped);
-        EXPECT_EQ(errorsMentioning(c.why), 1u) << (platform.errorLines.empty() ? "" : platform.errorLines.back());
+        EXPECT_EQ(errorsMentioning(c.why), 1u)
+            << (platform.errorLines.empty() ? "" : platform.errorLines.back());
         EXPECT_EQ(owners(), before);
         EXPECT_EQ(m.Playerturn, 0);
         EXPECT_FALSE(m.gameHasEnd);

@@ -19,15 +19,21 @@ TEST(MatchKeys, EveryBoardHasItsFilterKeysSuffixAndRoomSize) {
     };
     using S = std::string;
     const Case cases[] = {
-        {0, false, 12, "C0 = 0", 0, S("0"), "0", 2},     {0, true, 12, "C0 = 4", 4, S("4"), "0", 2},
-        {1, false, 12, "C0 = 1", 1, S("1"), "1", 3},     {1, true, 12, "C0 = 1", 1, S("1"), "1", 3},
-        {2, false, 12, "C0 = 2", 2, S("2"), "2", 2},     {3, true, 12, "C0 = 3", 3, S("3"), "3", 2},
-        {4, false, 10, "C0 = 5", 5, 5, "4", 2},          {4, false, 11, "C0 = 6", 6, 6, "4", 2},
-        {4, true, 12, "C0 = 7", 7, 7, "4", 2},           {5, false, 12, "C0 = MO9", S("MO9"), S("MO9"), "5", 2},
+        {0, false, 12, "C0 = 0", 0, S("0"), "0", 2},
+        {0, true, 12, "C0 = 4", 4, S("4"), "0", 2},
+        {1, false, 12, "C0 = 1", 1, S("1"), "1", 3},
+        {1, true, 12, "C0 = 1", 1, S("1"), "1", 3},
+        {2, false, 12, "C0 = 2", 2, S("2"), "2", 2},
+        {3, true, 12, "C0 = 3", 3, S("3"), "3", 2},
+        {4, false, 10, "C0 = 5", 5, 5, "4", 2},
+        {4, false, 11, "C0 = 6", 6, 6, "4", 2},
+        {4, true, 12, "C0 = 7", 7, 7, "4", 2},
+        {5, false, 12, "C0 = MO9", S("MO9"), S("MO9"), "5", 2},
         {5, true, 12, "C0 = MO10", S("MO10"), S("MO10"), "5", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("board " + std::to_string(c.board) + (c.ten ? " ten" : "") + " " + std::to_string(c.morabaraba));
+        SCOPED_TRACE("board " + std::to_string(c.board) + (c.ten ? " ten" : "") + " " +
+                     std::to_string(c.morabaraba));
         const online::MatchKey key = online::matchKey(c.board, c.ten, c.morabaraba);
         EXPECT_EQ(key.filter, c.filter);
         EXPECT_EQ(key.expectedMaxPlayers, c.size);
@@ -72,10 +78,10 @@ TEST_F(RoomsAndSearch, TheSearchButtonNeedsANicknameOfFourAndAPrivateNameOfFour)
         bool usable;
     };
     const Case cases[] = {
-        {"Anna", false, false, "", true},       {"Ann", false, false, "", false},
-        {"Ann", true, false, "", true},         {"Änna", false, false, "", true},
-        {"Anna", false, true, "abcd", true},    {"Anna", false, true, "abc", false},
-        {"Anna", true, true, "ab", false},      {"", false, false, "", false},
+        {"Anna", false, false, "", true},    {"Ann", false, false, "", false},
+        {"Ann", true, false, "", true},      {"Änna", false, false, "", true},
+        {"Anna", false, true, "abcd", true}, {"Anna", false, true, "abc", false},
+        {"Anna", true, true, "ab", false},   {"", false, false, "", false},
     };
     intoLobby();
     for (const Case& c : cases) {

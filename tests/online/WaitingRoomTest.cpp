@@ -38,12 +38,13 @@ TEST_F(WaitingRoom, TheCountdownFollowsThePlayersAndTheirWishes) {
         bool closed;
     };
     const Case cases[] = {
-        {2, {"0"}, -1, false},          {2, {"0", "0"}, 15, false},      {3, {"0", "0"}, 50, false},
-        {3, {"0", "0", "0"}, 15, false}, {2, {"1", "1"}, 3, true},        {3, {"1", "1"}, 3, true},
-        {3, {"1", "1", "0"}, 15, false}, {2, {"1", "0"}, 15, false},      {3, {"1"}, -1, false},
+        {2, {"0"}, -1, false},           {2, {"0", "0"}, 15, false}, {3, {"0", "0"}, 50, false},
+        {3, {"0", "0", "0"}, 15, false}, {2, {"1", "1"}, 3, true},   {3, {"1", "1"}, 3, true},
+        {3, {"1", "1", "0"}, 15, false}, {2, {"1", "0"}, 15, false}, {3, {"1"}, -1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.maxPlayers) + " seats, " + std::to_string(c.wishes.size()) + " players");
+        SCOPED_TRACE(std::to_string(c.maxPlayers) + " seats, " + std::to_string(c.wishes.size()) +
+                     " players");
         intoLobby();
         edit(mw::NicknameInputfield, "Anna");
         press("Searchgame");

@@ -57,7 +57,8 @@ class ScriptedPlayer {
                 continue;
             }
             for (int from = 0; from < m.FieldSize; ++from)
-                if (m.Field[from][0] == me && (jump || m.areNeighbours(from, to))) moves.push_back({from, to});
+                if (m.Field[from][0] == me && (jump || m.areNeighbours(from, to)))
+                    moves.push_back({from, to});
         }
         if (moves.empty()) return {};
         int best = -1000000;
@@ -198,7 +199,8 @@ void registerOnlineCommands(Driver& driver) {
                 return gameOf(driver) && gameOf(driver)->infoLine().find(part) != std::string::npos;
             };
         } else {
-            throw CommandError("waitfor knows lobby, room N, screen NAME, turn, moves N, gone SEAT, over, lost and info TEXT");
+            throw CommandError("waitfor knows lobby, room N, screen NAME, turn, moves N, gone SEAT, over, "
+                               "lost and info TEXT");
         }
         if (!driver.pace(platform::Millis(timeout), condition))
             throw CommandError("timed out after " + std::to_string(timeout) + " ms waiting for " + c.tail(1));

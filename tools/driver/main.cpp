@@ -1,13 +1,13 @@
 // quarnix-driver: the game's controllers on the headless platform, driven line by line.
 #include "Driver.h"
 
-#include "screens/Screens.h"
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "online/Online.h"
 #include "platform/headless/HeadlessRoomTransport.h"
 #include "rules/Random.h"
+#include "screens/Screens.h"
 #include "storage/SessionData.h"
 
 #include <charconv>

@@ -37,8 +37,8 @@ void trace(const char* direction, const std::string& text) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
-    std::fprintf(stderr, "rooms %d %lld %s %s\n", static_cast<int>(getpid()), static_cast<long long>(ms % 100000),
-                 direction, text.c_str());
+    std::fprintf(stderr, "rooms %d %lld %s %s\n", static_cast<int>(getpid()),
+                 static_cast<long long>(ms % 100000), direction, text.c_str());
 }
 } // namespace
 
@@ -96,11 +96,12 @@ struct HeadlessRoomTransport::Connection : std::enable_shared_from_this<Connecti
     bool closing = false;
 
     void start() {
-        resolver.async_resolve(url.host, url.port,
-                               [self = shared_from_this()](beast::error_code e, tcp::resolver::results_type found) {
-                                   if (e) return self->end("cannot resolve " + self->url.host + ": " + e.message());
-                                   self->connect(found);
-                               });
+        resolver.async_resolve(
+            url.host, url.port,
+            [self = shared_from_this()](beast::error_code e, tcp::resolver::results_type found) {
+                if (e) return self->end("cannot resolve " + self->url.host + ": " + e.message());
+                self->connect(found);
+            });
     }
     void connect(const tcp::resolver::results_type& found) {
         beast::get_lowest_layer(ws).expires_after(connectTimeout);
@@ -117,14 +118,15 @@ struct HeadlessRoomTransport::Connection : std::enable_shared_from_this<Connecti
         timeouts.idle_timeout = websocket::stream_base::none();
         timeouts.keep_alive_pings = false;
         ws.set_option(timeouts);
-        ws.async_handshake(url.host + ":" + url.port, url.target, [self = shared_from_this()](beast::error_code e) {
-            if (e) return self->end("handshake failed: " + e.message());
-            if (self->closing) return self->shutDown();
-            self->opened = true;
-            self->owner.deliver(self->generation, {Event::Kind::Opened, {}});
-            self->read();
-            self->write();
-        });
+        ws.async_handshake(url.host + ":" + url.port, url.target,
+                           [self = shared_from_this()](beast::error_code e) {
+                               if (e) return self->end("handshake failed: " + e.message());
+                               if (self->closing) return self->shutDown();
+                               self->opened = true;
+                               self->owner.deliver(self->generation, {Event::Kind::Opened, {}});
+                               self->read();
+                               self->write();
+                           });
     }
     void read() {
         ws.async_read(buffer, [self = shared_from_this()](beast::error_code e, std::size_t) {
@@ -147,13 +149,14 @@ struct HeadlessRoomTransport::Connection : std::enable_shared_from_this<Connecti
         writing = true;
         trace(">", outbox.front());
         ws.text(true);
-        ws.async_write(asio::buffer(outbox.front()), [self = shared_from_this()](beast::error_code e, std::size_t) {
-            self->writing = false;
-            if (e) return self->end("send failed: " + e.message());
-            self->outbox.pop_front();
-            if (self->closing && self->outbox.empty()) return self->shutDown();
-            self->write();
-        });
+        ws.async_write(asio::buffer(outbox.front()),
+                       [self = shared_from_this()](beast::error_code e, std::size_t) {
+                           self->writing = false;
+                           if (e) return self->end("send failed: " + e.message());
+                           self->outbox.pop_front();
+                           if (self->closing && self->outbox.empty()) return self->shutDown();
+                           self->write();
+                       });
     }
     // Asked by the game: what was queued goes out first, then a clean close.
     void close() {
@@ -262,18 +265,19 @@ bool HeadlessRoomTransport::serverAnswers(const std::string& url, std::chrono::m
     tcp::resolver resolver(context);
     websocket::stream<beast::tcp_stream> ws(context);
     bool answered = false;
-    resolver.async_resolve(parsed.host, parsed.port, [&](beast::error_code e, tcp::resolver::results_type found) {
-        if (e) return;
-        beast::get_lowest_layer(ws).expires_after(timeout);
-        beast::get_lowest_layer(ws).async_connect(found, [&](beast::error_code ce, const tcp::endpoint&) {
-            if (ce) return;
-            ws.async_handshake(parsed.host + ":" + parsed.port, parsed.target, [&](beast::error_code he) {
-                if (he) return;
-                answered = true;
-                ws.async_close(websocket::close_code::normal, [](beast::error_code) {});
+    resolver.async_resolve(
+        parsed.host, parsed.port, [&](beast::error_code e, tcp::resolver::results_type found) {
+            if (e) return;
+            beast::get_lowest_layer(ws).expires_after(timeout);
+            beast::get_lowest_layer(ws).async_connect(found, [&](beast::error_code ce, const tcp::endpoint&) {
+                if (ce) return;
+                ws.async_handshake(parsed.host + ":" + parsed.port, parsed.target, [&](beast::error_code he) {
+                    if (he) return;
+                    answered = true;
+                    ws.async_close(websocket::close_code::normal, [](beast::error_code) {});
+                });
             });
         });
-    });
     context.run_for(timeout + std::chrono::milliseconds(200));
     return answered;
 }

@@ -26,7 +26,8 @@ std::string environment(const char* name) {
 class Client {
   public:
     Client(const std::string& driver, const std::string& url, const std::filesystem::path& data, int seed)
-        : process_({driver, "--data", data.string(), "--realtime", "--server", url, "--seed", std::to_string(seed)}) {
+        : process_({driver, "--data", data.string(), "--realtime", "--server", url, "--seed",
+                    std::to_string(seed)}) {
         std::filesystem::create_directories(data);
     }
     void send(const std::string& command) { process_.writeLine(command); }
@@ -77,7 +78,8 @@ class EndToEnd : public ::testing::Test {
     }
 
     Client& client(const std::string& name) {
-        clients_.push_back(std::make_unique<Client>(driver_, url_, folder_ / name, static_cast<int>(clients_.size()) + 1));
+        clients_.push_back(
+            std::make_unique<Client>(driver_, url_, folder_ / name, static_cast<int>(clients_.size()) + 1));
         Client& c = *clients_.back();
         c.ask("menu");
         c.ask("press Pcontinue");
@@ -129,11 +131,18 @@ class EndToEnd : public ::testing::Test {
             const auto& b = states[k]["log"];
             std::size_t same = 0;
             while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
-            EXPECT_EQ(same, a.size()) << "client " << k << " parts at move " << same << " of " << a.size() << ": "
-                                      << json(std::vector<json>(a.begin(), a.begin() + static_cast<long>(std::min(a.size(), same + 2)))).dump() << " / "
-                                      << json(std::vector<json>(b.begin(), b.begin() + static_cast<long>(std::min(b.size(), same + 2)))).dump() << "\n"
-                                      << states[0]["errors"].dump() << "\n"
-                                      << states[k]["errors"].dump();
+            EXPECT_EQ(same, a.size())
+                << "client " << k << " parts at move " << same << " of " << a.size() << ": "
+                << json(std::vector<json>(a.begin(),
+                                          a.begin() + static_cast<long>(std::min(a.size(), same + 2))))
+                       .dump()
+                << " / "
+                << json(std::vector<json>(b.begin(),
+                                          b.begin() + static_cast<long>(std::min(b.size(), same + 2))))
+                       .dump()
+                << "\n"
+                << states[0]["errors"].dump() << "\n"
+                << states[k]["errors"].dump();
             EXPECT_EQ(states[k]["board"], states[0]["board"]) << "client " << k;
         }
         for (const json& s : states) {
