@@ -376,7 +376,11 @@ void RoomClient::handleText(const std::string& text) {
             const bool roomRequest = request == "joinRandom" || request == "createRoom" ||
                                      request == "joinRoom" || request == "joinOrCreate";
             if (roomRequest && state_ == State::Joining) state_ = State::InLobby;
-            if (request == "joinRandom" && code == "no_match") {
+            if (request == "hello" && state_ == State::Connecting) {
+                // The server does not take this client (another application version): no connection.
+                transport_.close();
+                handleClosed("the server refused the hello: " + code);
+            } else if (request == "joinRandom" && code == "no_match") {
                 if (listener) listener->onJoinRandomFailed(code, why);
             } else {
                 platform::engine().errorLog().error("Room: the server refused " +

@@ -187,6 +187,18 @@ TEST_F(RoomsAndSearch, AFailedConnectionReturnsToTheMainMenuWithTheNotice) {
     EXPECT_EQ(server.opens, 2);
 }
 
+TEST_F(RoomsAndSearch, AServerThatRefusesTheVersionIsAFailedConnection) {
+    openPastConsent();
+    press("PlayOnlineClick");
+    server.opened();
+    server.frame(
+        {{"type", "error"}, {"code", "version_unsupported"}, {"message", "no"}, {"request", "hello"}});
+    EXPECT_TRUE(shown(mw::MainMenu));
+    EXPECT_TRUE(shown(mw::NoInternetText));
+    EXPECT_EQ(client().state(), online::RoomClient::State::Disconnected);
+    EXPECT_EQ(server.closes, 1);
+}
+
 TEST_F(RoomsAndSearch, TheSignInGivesANameAStableIdentityAndItsPicture) {
     openPastConsent();
     press("ConnectToGoogleClick");
