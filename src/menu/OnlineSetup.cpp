@@ -67,15 +67,6 @@ void MenuS::buildOnlineWidgets() {
     }
 }
 
-bool MenuS::connectedToRoomService() const {
-    const online::RoomClient* client = online::roomClient();
-    return client && client->state() != online::RoomClient::State::Disconnected;
-}
-
-void MenuS::disconnectFromRoomService() {
-    if (online::RoomClient* client = online::roomClient()) client->disconnect();
-}
-
 void MenuS::ConnectToGoogleClick() {
     OnConnectionReponse(platform::gameServices().signIn());
     SaveData();

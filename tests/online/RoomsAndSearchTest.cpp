@@ -187,6 +187,18 @@ TEST_F(RoomsAndSearch, AFailedConnectionReturnsToTheMainMenuWithTheNotice) {
     EXPECT_EQ(server.opens, 2);
 }
 
+TEST_F(RoomsAndSearch, LeavingTheWaitingRoomDisconnects) {
+    intoLobby();
+    edit(mw::NicknameInputfield, "Anna");
+    press("Searchgame");
+    joined({player(1, "Ben"), player(2, "Anna")}, 2);
+    press("BackClick");
+    EXPECT_TRUE(shown(mw::MainMenu));
+    EXPECT_FALSE(shown(mw::WaitRoom));
+    EXPECT_EQ(client().state(), online::RoomClient::State::Disconnected);
+    EXPECT_FALSE(server.isOpen());
+}
+
 TEST_F(RoomsAndSearch, AServerThatRefusesTheVersionIsAFailedConnection) {
     openPastConsent();
     press("PlayOnlineClick");
