@@ -15,7 +15,7 @@ if [ "${QUARNIX_WITH_WINDOW:-1}" = 1 ]; then
     # offscreen platform plugin the window tests and screenshots render with.
     packages+=(qt6-base-dev qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
                qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
-               qml6-module-qtqml-workerscript qt6-multimedia-dev
+               qml6-module-qtqml-workerscript qt6-multimedia-dev qt6-websockets-dev
                qt6-qpa-plugins libgl-dev fonts-dejavu-core)
 fi
 if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then

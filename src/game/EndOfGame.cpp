@@ -124,7 +124,8 @@ void Main::announceWinner() {
 void Main::RemoveAllStrones(int Player) {
     if (Player < 0 || Player > 2) return;
     for (int stone = PiecesPerSeatSlot * Player; stone < PiecesPerSeatSlot * Player + PlayerStones; ++stone)
-        if (isPiece(stone) && stonePos[stone] != -1) StealStone(stone, false, true);
+        // Every device clears an eliminated seat itself; nothing of it goes to the room.
+        if (isPiece(stone) && stonePos[stone] != -1) removeStone(stone, false, true);
 }
 
 void Main::WaitAndRemove(int Player_) {

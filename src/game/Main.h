@@ -19,7 +19,9 @@ namespace quarnix {
 
 namespace online {
 class RemoteCalls;
-}
+struct PlayerRef;
+} // namespace online
+class OnlineGame;
 
 // The game screen's controller: the board of one game, its turns, removals, end and undo. It lives
 // exactly as long as the game screen. The board state itself is the rules-level MillBoard it derives
@@ -102,6 +104,19 @@ class Main : public platform::Screen, public GameView {
     void Undoclick();
     void UndoLastAction();
 
+    // --- online play (OnlineGame.cpp): the operations remote calls reach, and a player leaving
+    void SetPlayerdata(online::PlayerRef player1, online::PlayerRef player2, online::PlayerRef player3,
+                       int Field_, int player);
+    void DrawYesMultiplayer(int member);
+    void Multiplayerdraw();
+    void PlayOnMultiPlayer();
+    void OnPlayerLeftRoom();
+    // The room members playing seats 0, 1 and 2 (member ids; 0 for none).
+    int OnlinePlayer1 = 0;
+    int OnlinePlayer2 = 0;
+    int OnlinePlayer3 = 0;
+    std::unique_ptr<OnlineGame> onlineGame;
+
     // --- saved game (the settings' data folder, "Gamedata.dat")
     void SaveGame();
     void LoadGame();
@@ -173,6 +188,8 @@ class Main : public platform::Screen, public GameView {
     void setTexts();
     void createOpponents();
     void seatOfflineNewGame();
+    void startOnlineGame();
+    void showProfilePicture(int seat, int member);
     void signalPlayerGuarded(int Player, bool YourTurn);
     void handOutTurn(int Player, bool YourTurn);
     std::string owedRemovalSeats();

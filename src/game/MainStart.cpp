@@ -2,6 +2,7 @@
 #include "game/BoardLayout.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
+#include "game/OnlineGame.h"
 #include "online/RemoteCalls.h"
 #include "opponents/OpponentFactory.h"
 #include "platform/Platform.h"
@@ -34,6 +35,7 @@ Main::Main() {
 }
 
 Main::~Main() {
+    onlineGame.reset();
     // The opponents go first: a search still running must not outlive the board it reads.
     AIOpponent[0].reset();
     AIOpponent[1].reset();
@@ -148,7 +150,10 @@ void Main::startGame() {
         return;
     }
     if (SessionData::CountofPlayer == 2) show(nameBar(2).panel, false);
-    if (SessionData::onlinegame) return; // the room drives an online start
+    if (SessionData::onlinegame) { // the room drives an online start
+        startOnlineGame();
+        return;
+    }
     seatOfflineNewGame();
     Playerturn = 0;
     SignalPlayer(0, true);
@@ -174,6 +179,7 @@ void Main::seatOfflineNewGame() {
 }
 
 void Main::fixedUpdate() {
+    if (onlineGame) onlineGame->tick();
     if (!SessionData::onlinegame || !room) return;
     // The connection watchdog: first look on the 30th tick, then every 60th.
     const bool look = checkCounter == 59;

@@ -27,6 +27,7 @@ void MenuS::buildWidgets() {
     buildOnlineSetup();
     buildSettings();
     buildWaitRoom();
+    buildOnlineWidgets();
     buildConsentAndNotice();
 }
 
@@ -42,8 +43,7 @@ void MenuS::buildMainMenu() {
     MainMenu = &widgets.add<Panel>(str(menuwidgets::MainMenu));
     widgets.add<Label>(str(Title), str(menuwidgets::MainMenu));
     button(PlayOfflineB, menuwidgets::MainMenu, "PlayOfflineclick", [this] { PlayOfflineclick(); });
-    // Online play is not in this build yet: the button is there, but nothing answers it.
-    widgets.add<Button>(str(PlayOnlineB), str(menuwidgets::MainMenu)).interactable = false;
+    button(PlayOnlineB, menuwidgets::MainMenu, "PlayOnlineClick", [this] { PlayOnlineClick(); });
     SettingsButton = &button(menuwidgets::SettingsButton, menuwidgets::MainMenu, "SettingClick",
                              [this] { SettingClick(); });
     widgets.add<Label>(str(SettingB), str(menuwidgets::SettingsButton));
@@ -51,7 +51,8 @@ void MenuS::buildMainMenu() {
     SettingsAnim->picture = "SettingsAttention";
     SettingsAnim->active = false;
     // The platform's sign-in answers through OnConnectionReponse.
-    widgets.add<Button>(str(ConnectToGoogle), str(menuwidgets::MainMenu)).interactable = false;
+    button(ConnectToGoogle, menuwidgets::MainMenu, "ConnectToGoogleClick",
+           [this] { ConnectToGoogleClick(); });
     widgets.add<Panel>(str(NoInternetText), str(menuwidgets::MainMenu)).active = false;
     widgets.add<Label>(str(NoInternetTextT), str(NoInternetText));
     const std::array<std::function<void()>, 4> shortcuts{[this] { Field0Click(); }, [this] { Field1Click(); },

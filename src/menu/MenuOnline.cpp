@@ -1,13 +1,16 @@
-// Where the online setup meets the menu. The room service's client comes with online play; until
-// then the menu is never connected to it.
+// Where the online setup meets the menu: the menu's way back disconnects from the room service.
 #include "menu/MenuS.h"
+#include "online/Online.h"
 
 namespace quarnix {
 
 bool MenuS::connectedToRoomService() const {
-    return false;
+    const online::RoomClient* client = online::roomClient();
+    return client && client->state() != online::RoomClient::State::Disconnected;
 }
 
-void MenuS::disconnectFromRoomService() {}
+void MenuS::disconnectFromRoomService() {
+    if (online::RoomClient* client = online::roomClient()) client->disconnect();
+}
 
 } // namespace quarnix

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "menu/LanguageData.h"
+#include "online/RoomClient.h"
 #include "platform/Screen.h"
 #include "rules/Random.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,15 +15,17 @@
 namespace quarnix {
 
 // The menu screen's controller: the main menu, the settings, the consent screen and the version
-// notice, and the local game setup. The online setup and the waiting room have their panels here;
-// their handlers come with online play.
-class MenuS : public platform::Screen {
+// notice, the local game setup, and the online setup with the waiting room (OnlineSetup.cpp,
+// WaitingRoom.cpp), where it hears the room service.
+class MenuS : public platform::Screen, public online::RoomListener {
   public:
     MenuS();
+    ~MenuS() override;
 
     std::string name() const override { return "Menu"; }
     void start() override;
     void update() override;
+    void fixedUpdate() override;
     void backKey() override;
 
     // --- main menu, consent screen, version notice, back navigation
@@ -71,6 +75,32 @@ class MenuS : public platform::Screen {
     void Field3Select();
     void Field4Select();
     void Field5Select();
+
+    // --- online setup and waiting room
+    void PlayOnlineClick();
+    void FeildSelectionOClick();
+    void FieldSelectO(int board); // Field0SelectO … Field5SelectO
+    void MorabarabaPiecesCountDropdownOChange();
+    void PrivateroomToggelChange();
+    void RoomnameOrNicknameChange();
+    void Searchgame();
+    void WantStartClick();
+    void StartOnlineGame();
+    void ConnectToGoogleClick();
+    // The waiting room's update, on every 15th fixed-rate tick.
+    void waitRoomUpdate();
+    // Room service notifications
+    void onConnectedToMaster() override;
+    void onConnectFailed(const std::string& why) override;
+    void onJoinedLobby() override;
+    void onJoinRandomFailed(const std::string& code, const std::string& message) override;
+    void onCreatedRoom() override;
+    void onJoinedRoom() override;
+
+    std::uint8_t counter = 0;
+    bool CountdownStarted = false;
+    platform::TimePoint StartTime{};
+    int PLayercoundtownStart = 0;
 
     // --- state (names as the menu has always called them)
     int LanguageNumber = 0;
@@ -156,6 +186,11 @@ class MenuS : public platform::Screen {
     void buildBoardPicker();
     void buildOnlineSetup();
     void buildWaitRoom();
+    void buildOnlineWidgets();
+    void setupOnlineForBoard(int board);
+    void onlineFailure();
+    void showRoomDisplay(bool created);
+    std::string nicknameText() const;
     platform::Button& button(std::string_view name, std::string_view parent, std::string handler,
                              std::function<void()> onClick);
 

@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "menu/WaitingRoomWidgets.h"
 
 #include "menu/BuildSettings.h"
 #include "menu/LanguageData.h"
@@ -177,8 +178,15 @@ std::vector<std::pair<std::string, std::string>> captions(const MenuS& m) {
 TEST_F(MenuStartTest, EveryTextComesFromTheMenuTableOfTheChosenLanguage) {
     // Captions that are no text of the table: pictures, user names and the lines that stay empty
     // until online play fills them.
-    const std::set<std::string> free{mw::Player1Name.data(), mw::Player2Name.data(), mw::Player3Name.data(),
-                                     mw::CountdownText.data(), mw::MultiplayerSettinsInfo.data()};
+    const std::set<std::string> free{mw::Player1Name.data(),
+                                     mw::Player2Name.data(),
+                                     mw::Player3Name.data(),
+                                     mw::CountdownText.data(),
+                                     mw::MultiplayerSettinsInfo.data(),
+                                     mw::AdditionalRoomInfo.data(),
+                                     mw::waitRoomName(1),
+                                     mw::waitRoomName(2),
+                                     mw::waitRoomName(3)};
     for (const char* device : {"English", "German"}) {
         SCOPED_TRACE(device);
         std::filesystem::remove(data / "data.dat");

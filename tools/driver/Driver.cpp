@@ -2,8 +2,10 @@
 
 #include "game/Main.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
+#include <thread>
 
 namespace quarnix::tools {
 
@@ -47,6 +49,38 @@ Driver::Driver(platform::headless::HeadlessPlatform& platform_, bool interactive
     registerSettingsCommands(*this);
     registerGameCommands(*this);
     registerMenuCommands(*this);
+    registerOnlineCommands(*this);
+}
+
+void Driver::catchUp() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!realtime) {
+        wallClock_ = now;
+        return;
+    }
+    // Whole milliseconds; the rest is kept for the next step, so the clocks never drift apart.
+    const auto gone = std::chrono::duration_cast<platform::Millis>(now - wallClock_);
+    platform.advance(gone);
+    wallClock_ += gone;
+}
+
+bool Driver::pace(platform::Millis span, const std::function<bool()>& until) {
+    if (!realtime) {
+        // On the virtual clock, in ticks, so that a condition is seen when it comes true.
+        const platform::Millis step(20);
+        for (platform::Millis gone{0}; gone < span; gone += step) {
+            if (until && until()) return true;
+            platform.advance(std::min(step, span - gone));
+        }
+        return until && until();
+    }
+    const auto end = std::chrono::steady_clock::now() + span;
+    for (;;) {
+        catchUp();
+        if (until && until()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void Driver::add(const std::string& name, Handler handler) {
@@ -70,6 +104,7 @@ std::string Driver::handle(const std::string& line) {
     Json answer = Json::object();
     try {
         if (command.words.empty()) throw CommandError("empty command");
+        if (realtime) catchUp();
         auto it = handlers_.find(command.words[0]);
         if (it == handlers_.end()) throw CommandError("unknown command: " + command.words[0]);
         Json fields = it->second(command);

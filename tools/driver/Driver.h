@@ -3,6 +3,7 @@
 #include "../common/Json.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -44,12 +45,20 @@ class Driver {
 
     platform::headless::HeadlessPlatform& platform;
     bool interactive;
+    // In real time the virtual clock follows the wall clock (online play against a real server).
+    bool realtime = false;
+    // Moves the clock up to now (real time only).
+    void catchUp();
+    // Lets `span` pass, in real time in steps, or at once on the virtual clock; stops early when
+    // `until` holds. Returns whether it held.
+    bool pace(platform::Millis span, const std::function<bool()>& until = {});
     // The open game screen, or null.
     Main* game() const;
     // The open game screen; a CommandError when there is none.
     Main& requireGame() const;
 
   private:
+    std::chrono::steady_clock::time_point wallClock_ = std::chrono::steady_clock::now();
     std::map<std::string, Handler> handlers_;
     bool quit_ = false;
 };
@@ -57,6 +66,7 @@ class Driver {
 void registerSettingsCommands(Driver& driver);
 void registerGameCommands(Driver& driver);
 void registerMenuCommands(Driver& driver);
+void registerOnlineCommands(Driver& driver);
 // Presses the game screen's button that runs `handler` (Undoclick, LeaveGame, …). False when the
 // game screen is not open or no game button runs that handler; a CommandError when it is not shown.
 bool pressGameButton(Driver& driver, const std::string& handler);

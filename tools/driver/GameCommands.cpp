@@ -142,7 +142,7 @@ void registerGameCommands(Driver& driver) {
     driver.add("wait", [&driver](const Command& c) {
         const int ms = c.number(1, "MS");
         if (ms < 0) throw CommandError("MS must not be negative");
-        driver.platform.advance(platform::Millis(ms));
+        driver.pace(platform::Millis(ms));
         return Json{{"time", driver.platform.elapsedMs()}};
     });
     driver.add("state", [&driver](const Command&) { return gameState(driver, driver.requireGame()); });

@@ -4,6 +4,8 @@
 #include "game/BoardControl.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
+#include "online/Online.h"
+#include "platform/headless/HeadlessRoomTransport.h"
 #include "rules/Random.h"
 #include "screens/Screens.h"
 #include "storage/SessionData.h"
@@ -17,7 +19,9 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <poll.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace quarnix;
 
@@ -25,9 +29,12 @@ namespace {
 void usage() {
     std::cerr
         << "usage: quarnix-driver [--data DIR] [--seed N] [--lang de|en] [--interactive] [--script FILE]\n"
+           "                      [--server ws://HOST:PORT] [--realtime]\n"
            "One command a line on standard input, one JSON answer a line on standard output.\n"
            "The settings and the saved game are read from and written to DIR; without --data, to a new\n"
            "empty folder under $TMPDIR (or /tmp) that is removed when the driver ends.\n"
+           "--server names the room server (else QUARNIX_ROOMS_URL, else ws://127.0.0.1:8650); --realtime\n"
+           "lets the game's clock follow the wall clock, for online play.\n"
            "Type 'help' for the commands.\n";
 }
 
@@ -63,6 +70,7 @@ int main(int argc, char** argv) {
     std::string language = "English";
     std::string script;
     bool interactive = false;
+    bool realtime = false;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         auto value = [&]() -> std::string {
@@ -94,6 +102,10 @@ int main(int argc, char** argv) {
             interactive = true;
         else if (arg == "--script")
             script = value();
+        else if (arg == "--server")
+            online::setServerUrl(value());
+        else if (arg == "--realtime")
+            realtime = true;
         else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -117,7 +129,10 @@ int main(int argc, char** argv) {
     platform::install(&engine);
     engine.setScreenFactory(createScreen);
     SessionData::CountofPlayer = 2; // as the menu sets it when it starts
+    platform::headless::HeadlessRoomTransport rooms(engine.scheduler());
+    platform::installRoomTransport(&rooms);
     tools::Driver driver(engine, interactive);
+    driver.realtime = realtime;
 
     auto run = [&](const std::string& line) {
         if (line.empty() || line[0] == '#') return;
@@ -138,8 +153,35 @@ int main(int argc, char** argv) {
         for (std::string line; !driver.quitRequested() && std::getline(commands, line);) run(line);
     }
     if (interactive) std::cerr << "Type commands (help lists them; tap P places or moves, quit ends).\n";
-    for (std::string line; !driver.quitRequested() && std::getline(std::cin, line);) run(line);
+    if (realtime) {
+        // The game goes on between commands: its clock follows the wall clock while input is awaited.
+        std::string pending;
+        bool open = true;
+        while (!driver.quitRequested() && open) {
+            pollfd input{0, POLLIN, 0};
+            if (poll(&input, 1, 10) > 0) {
+                char chunk[4096];
+                const ssize_t n = read(0, chunk, sizeof chunk);
+                if (n <= 0)
+                    open = false;
+                else
+                    pending.append(chunk, static_cast<std::size_t>(n));
+            }
+            for (auto at = pending.find('\n'); at != std::string::npos && !driver.quitRequested();
+                 at = pending.find('\n')) {
+                const std::string line = pending.substr(0, at);
+                pending.erase(0, at + 1);
+                run(line);
+            }
+            driver.catchUp();
+        }
+        if (!pending.empty() && !driver.quitRequested()) run(pending);
+    } else {
+        for (std::string line; !driver.quitRequested() && std::getline(std::cin, line);) run(line);
+    }
     engine.unloadScreen();
+    online::resetRoomClient();
+    platform::installRoomTransport(nullptr);
     platform::install(nullptr);
     return 0;
 }

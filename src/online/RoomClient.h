@@ -1,0 +1,181 @@
+#pragma once
+
+#include "online/RemoteCalls.h"
+#include "platform/RoomTransport.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quarnix::online {
+
+// A room or player property: 32-bit integers, booleans and short texts.
+using PropertyValue = std::variant<int, bool, std::string>;
+using Properties = std::map<std::string, PropertyValue, std::less<>>;
+
+struct RoomPlayer {
+    int member = 0;
+    std::string userId;
+    std::string nickname;
+    Properties props;
+    // The text of a property ("" when it is not a text or not set).
+    std::string text(std::string_view key) const;
+};
+
+struct RoomCall {
+    int from = 0; // the member id of the sender, as the server stamped it
+    std::string name;
+    std::vector<RemoteArgument> args;
+};
+
+struct RoomOptions {
+    std::optional<std::string> name;
+    std::string lobby;     // "" is the server's default lobby
+    bool sqlLobby = false; // the kind of lobby that filters rooms by expressions
+    bool visible = true;
+    bool open = true;
+    bool publishUserId = true;
+    int maxPlayers = 2;
+    Properties props;
+    std::vector<std::string> lobbyProps;
+};
+
+// What the menu or the game screen hears of the room. Every call comes on the main thread, in the
+// order the server sent the messages.
+class RoomListener {
+  public:
+    virtual ~RoomListener() = default;
+    virtual void onConnectedToMaster() {}
+    // The connection could not be made (or the server refused the hello).
+    virtual void onConnectFailed(const std::string& /*why*/) {}
+    virtual void onDisconnected(const std::string& /*why*/) {}
+    virtual void onJoinedLobby() {}
+    virtual void onJoinRandomFailed(const std::string& /*code*/, const std::string& /*message*/) {}
+    virtual void onCreatedRoom() {}
+    virtual void onJoinedRoom() {}
+    virtual void onPlayerEntered(const RoomPlayer&) {}
+    virtual void onPlayerLeft(const RoomPlayer&) {}
+    virtual void onMasterSwitched(int /*member*/) {}
+    virtual void onPlayerPropertiesChanged(const RoomPlayer&) {}
+    virtual void onRoomPropertiesChanged() {}
+    // Remote calls reach only a listener that takes them (the game screen); until one does, the
+    // client keeps them, so that a game screen that starts late still gets everything sent to it.
+    virtual bool takesCalls() const { return false; }
+    virtual void onCall(const RoomCall&) {}
+};
+
+// The game's client of the room server: the protocol (JSON text messages) over the platform's
+// transport. It lives for the whole run, across screen changes; only the main thread uses it.
+class RoomClient final : public RemoteCalls {
+  public:
+    enum class State { Disconnected, Connecting, Connected, InLobby, Joining, InRoom };
+
+    explicit RoomClient(platform::RoomTransport& transport);
+    ~RoomClient() override;
+    RoomClient(const RoomClient&) = delete;
+    RoomClient& operator=(const RoomClient&) = delete;
+
+    void setListener(RoomListener* listener);
+    RoomListener* listener() const { return listener_; }
+
+    void connect(const std::string& url, const std::string& version);
+    void disconnect() override;
+    State state() const { return state_; }
+    bool connected() const { return state_ >= State::Connected; }
+    bool inLobby() const { return state_ == State::InLobby; }
+    bool inRoom() const { return state_ == State::InRoom; }
+    // The server's identifier of this client for this connection.
+    const std::string& userId() const { return userId_; }
+
+    void joinLobby(const std::string& name, bool sql);
+    void joinRandomRoom(const std::string& lobby, bool sql, const std::string& filter,
+                        int expectedMaxPlayers);
+    void createRoom(const RoomOptions& options);
+    void joinOrCreateRoom(const RoomOptions& options);
+    void setNickname(const std::string& nickname);
+    // Own properties; kept by the server for the next room too when sent before joining one.
+    void setLocalProperties(const Properties& props);
+    // Another member's properties (the master hands out seats).
+    void setPlayerProperties(int member, const Properties& props);
+    void setRoomOpen(bool open);
+    void setRoomOpenAndVisible(bool open, bool visible);
+
+    // The room as last reported by the server (empty outside a room).
+    const std::vector<RoomPlayer>& players() const { return players_; }
+    const RoomPlayer* player(int member) const;
+    // Also members who have left, so that references in late calls still resolve.
+    const RoomPlayer* everPlayer(int member) const;
+    const RoomPlayer* localPlayer() const { return player(you_); }
+    int localMember() const { return you_; }
+    int masterMember() const { return master_; }
+    int maxPlayers() const { return maxPlayers_; }
+    bool roomOpen() const { return open_; }
+    const std::string& roomName() const { return roomName_; }
+    const Properties& roomProperties() const { return roomProps_; }
+
+    // RemoteCalls
+    void toOthers(const std::string& operation, const std::vector<RemoteArgument>& args,
+                  bool buffered = false) override;
+    void toMaster(const std::string& operation, const std::vector<RemoteArgument>& args) override;
+    void toAll(const std::string& operation, const std::vector<RemoteArgument>& args) override;
+    bool isMaster() const override { return inRoom() && you_ != 0 && you_ == master_; }
+    bool connectedAndInRoom() const override { return inRoom(); }
+
+    // While held (a screen loads), messages wait here and are handled on release, in order.
+    void holdMessages() { held_ = true; }
+    void releaseMessages();
+    bool holding() const { return held_; }
+    // Hands over what the transport has waiting.
+    void pump();
+
+    // The calls kept for a game screen (for tests and tools).
+    std::size_t keptCalls() const { return kept_.size(); }
+
+  private:
+    struct Inbound {
+        bool closed = false;
+        std::string text;
+    };
+    void onTransport(const platform::RoomTransport::Event& event);
+    void handle(const Inbound& inbound);
+    void handleText(const std::string& text);
+    void handleClosed(const std::string& why);
+    void drainHeld();
+    void deliverKept();
+    void send(const std::string& text);
+    void sendCall(const char* target, const std::string& operation, const std::vector<RemoteArgument>& args);
+    void sendRoomRequest(const char* type, const RoomOptions& options);
+    void leaveRoomState();
+    void dropped(const std::string& why, const std::string& text);
+    RoomPlayer* findPlayer(int member);
+
+    platform::RoomTransport& transport_;
+    RoomListener* listener_ = nullptr;
+    State state_ = State::Disconnected;
+    std::string version_;
+    std::string nickname_;
+    std::string userId_;
+    std::uint64_t session_ = 0; // raised by every connect and disconnect
+
+    std::string roomName_;
+    int maxPlayers_ = 0;
+    bool open_ = true;
+    Properties roomProps_;
+    std::vector<RoomPlayer> players_;
+    std::map<int, RoomPlayer> roster_;
+    int you_ = 0;
+    int master_ = 0;
+
+    bool held_ = false;
+    bool draining_ = false;
+    std::deque<Inbound> waiting_;
+    std::deque<RoomCall> kept_;
+};
+
+} // namespace quarnix::online
