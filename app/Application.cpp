@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "online/Online.h"
+
 #include "screens/Screens.h"
 
 #include <QQmlContext>
@@ -50,12 +52,17 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
     platform_->setModel(model_.get());
     platform_->setScreenFactory(createScreen);
     platform::install(platform_.get());
+    rooms_ = std::make_unique<platform::qt::QtRoomTransport>();
+    platform::installRoomTransport(rooms_.get());
 }
 
 Application::~Application() {
     // The screen goes while the window and the platform still exist; then the window.
     platform_->unloadScreen();
     qml_.reset();
+    online::resetRoomClient();
+    platform::installRoomTransport(nullptr);
+    rooms_.reset();
     platform::install(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "BoardArt.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtRoomTransport.h"
 #include "platform/qt/ScreenModel.h"
 
 #include <QObject>
@@ -47,6 +48,8 @@ class Application final : public QObject {
 
   private:
     std::unique_ptr<platform::qt::QtPlatform> platform_;
+    // The room server connection of online play, on Qt WebSockets.
+    std::unique_ptr<platform::qt::QtRoomTransport> rooms_;
     std::unique_ptr<platform::qt::ScreenModel> model_;
     BoardInfo boards_;
     std::unique_ptr<QQmlApplicationEngine> qml_;

@@ -2,6 +2,10 @@
 # Debian package that pulls in the Qt parts it needs.
 include(GNUInstallDirs)
 install(TARGETS quarnix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The room server beside the window: it starts one for online play on this machine.
+if(TARGET quarnix-rooms)
+    install(TARGETS quarnix-rooms RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/quarnix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/quarnix.svg

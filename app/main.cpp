@@ -1,15 +1,38 @@
 // quarnix: the game window.
 #include "Application.h"
+#include "LocalRoomServer.h"
+#include "online/Online.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
 
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 using quarnix::app::Application;
+
+namespace {
+// SIGTERM and SIGINT end the event loop as closing the window does, so that a room server the
+// window started stops with it. The handler only writes to a pipe; the loop reads it.
+int quitPipe[2] = {-1, -1};
+void quitOnSignals(QCoreApplication& app) {
+    if (::pipe(quitPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
+    auto handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+    };
+    std::signal(SIGTERM, handler);
+    std::signal(SIGINT, handler);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     // Without any display to show a window on, the game still runs, drawing off screen.
@@ -21,6 +44,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setOrganizationName("quarnix");
     QGuiApplication::setApplicationDisplayName("Quarnix");
     QGuiApplication::setDesktopFileName("quarnix");
+    quitOnSignals(app);
 
     QCommandLineParser args;
     args.setApplicationDescription("Quarnix, a mill game for two or three.");
@@ -33,7 +57,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption startup("startup-time",
                                      "Print the first menu frame's time after start and quit.");
     const QCommandLineOption silent("no-sound", "Play no sounds.");
-    args.addOptions({data, language, size, screenshot, startup, silent});
+    const QCommandLineOption server(
+        "server",
+        "Play online on the room server at <url> (else QUARNIX_ROOMS_URL; without "
+        "either, a server of this machine, started when none answers).",
+        "url");
+    args.addOptions({data, language, size, screenshot, startup, silent, server});
     args.process(app);
 
     Application::Options options;
@@ -58,6 +87,9 @@ int main(int argc, char** argv) {
         options.size = {w, h};
     }
     options.sound = !args.isSet(silent);
+    if (args.isSet(server)) quarnix::online::setServerUrl(args.value(server).toStdString());
+    const bool serverConfigured = args.isSet(server) || !qEnvironmentVariableIsEmpty("QUARNIX_ROOMS_URL");
+    quarnix::app::LocalRoomServer localServer;
 
     Application game(options);
     if (!game.start()) {
@@ -66,6 +98,8 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&game, &Application::firstMenuFrame, &app, [&](double ms) {
         game.platform().error("First menu frame after " + std::to_string(static_cast<int>(ms)) + " ms");
+        // Only a window a person plays in needs a room server; measuring and drawing runs do not.
+        if (!args.isSet(startup) && !args.isSet(screenshot)) localServer.startIfNeeded(serverConfigured);
         if (args.isSet(startup)) {
             std::printf("first-menu-frame-ms %.1f\n", ms);
             std::fflush(stdout);
