@@ -102,6 +102,23 @@ class EndToEnd : public ::testing::Test {
         for (Client* c : all) c->ask("press WantStartClick");
         for (Client* c : all) c->ask("waitfor screen Game 10000");
     }
+    // Anna and Bruno meet in the private room `room`, start, and place two pieces each: no mill can
+    // be owed when they stop.
+    std::pair<Client*, Client*> twoPlayersTwoPlacementsIn(const std::string& room) {
+        Client& anna = client("Anna");
+        privateRoom(anna, room);
+        anna.ask("press Searchgame");
+        anna.ask("waitfor room 1 5000");
+        Client& ben = client("Bruno");
+        privateRoom(ben, room);
+        ben.ask("press Searchgame");
+        startTogether({&anna, &ben});
+        anna.send("autoplay win 30000 120 2");
+        ben.send("autoplay lose 30000 120 2");
+        EXPECT_TRUE(anna.answer(std::chrono::seconds(40)).value("ok", false));
+        EXPECT_TRUE(ben.answer(std::chrono::seconds(40)).value("ok", false));
+        return {&anna, &ben};
+    }
     // Plays until the game ends on every client; roles[i] is "win" or "lose".
     void playToTheEnd(const std::vector<Client*>& all, const std::vector<std::string>& roles, int seconds) {
         for (std::size_t k = 0; k < all.size(); ++k)
@@ -232,20 +249,9 @@ TEST_F(EndToEnd, MorabarabaWithMultiRemoval) {
 }
 
 TEST_F(EndToEnd, APlayerWhoIsKilledLeavesTheGameToTheOthers) {
-    Client& anna = client("Anna");
-    privateRoom(anna, "kill");
-    anna.ask("press Searchgame");
-    anna.ask("waitfor room 1 5000");
-    Client& ben = client("Bruno");
-    privateRoom(ben, "kill");
-    ben.ask("press Searchgame");
-    startTogether({&anna, &ben});
-    // Two placements each: no mill can be owed when they stop.
-    anna.send("autoplay win 30000 120 2");
-    ben.send("autoplay lose 30000 120 2");
-    EXPECT_TRUE(anna.answer(40s).value("ok", false));
-    EXPECT_TRUE(ben.answer(40s).value("ok", false));
-    ben.kill();
+    auto [annaAt, benAt] = twoPlayersTwoPlacementsIn("kill");
+    Client& anna = *annaAt;
+    benAt->kill();
     anna.ask("waitfor over 10000");
     const json state = anna.ask("online");
     EXPECT_EQ(state["reasons"][1], "Disconnected");
@@ -278,18 +284,9 @@ TEST_F(EndToEnd, InAGameOfThreeTheTwoLeftPlayOn) {
 }
 
 TEST_F(EndToEnd, WhenTheServerIsGoneTheWatchdogStopsTheGame) {
-    Client& anna = client("Anna");
-    privateRoom(anna, "gone");
-    anna.ask("press Searchgame");
-    anna.ask("waitfor room 1 5000");
-    Client& ben = client("Bruno");
-    privateRoom(ben, "gone");
-    ben.ask("press Searchgame");
-    startTogether({&anna, &ben});
-    anna.send("autoplay win 30000 120 2");
-    ben.send("autoplay lose 30000 120 2");
-    EXPECT_TRUE(anna.answer(40s).value("ok", false));
-    EXPECT_TRUE(ben.answer(40s).value("ok", false));
+    auto [annaAt, benAt] = twoPlayersTwoPlacementsIn("gone");
+    Client& anna = *annaAt;
+    Client& ben = *benAt;
     server_->kill();
     for (Client* c : {&anna, &ben}) {
         c->ask("waitfor lost 5000");
