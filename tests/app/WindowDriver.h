@@ -24,12 +24,14 @@ namespace quarnix::testing {
 
 class WindowDriver {
   public:
-    // A first start: settings at their start values and an empty data folder.
-    explicit WindowDriver(const QString& language, QSize size = {405, 720}, std::uint64_t seed = 1) {
+    // A first start: settings at their start values and an empty data folder, or `dataFolder` when
+    // a test starts the window again on the files an earlier window left.
+    explicit WindowDriver(const QString& language, QSize size = {405, 720}, std::uint64_t seed = 1,
+                          const QString& dataFolder = {}) {
         SessionData::resetToDefaults();
         RandomSeeds::reset(seed);
         app::Application::Options options;
-        options.dataFolder = dir.path();
+        options.dataFolder = dataFolder.isEmpty() ? dir.path() : dataFolder;
         options.systemLanguage = language;
         options.size = size;
         options.sound = false;
