@@ -265,8 +265,9 @@ Item {
     Component {
         id: image
         Picture {
-            implicitHeight: 64
+            implicitHeight: /^Waitroom|Wantstart$|^WaitForPlayer/.test(view.name) ? 40 : 64
             picture: view.widget.picture
+            name: view.name
         }
     }
 

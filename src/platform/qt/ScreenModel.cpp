@@ -1,5 +1,9 @@
 #include "platform/qt/ScreenModel.h"
 
+#include "platform/GameServices.h"
+
+#include <QColor>
+
 #include <QQmlEngine>
 
 #include <exception>
@@ -339,6 +343,15 @@ void ScreenModel::frame() {
         anyMoving |= static_cast<SpriteObject*>(sprites_[index])
                          ->follow(screen_->sprites[static_cast<std::size_t>(index)], now);
     if (!anyMoving) frames_.stop();
+}
+
+QVariantList ScreenModel::identicon(const QString& picture) const {
+    Identicon drawn;
+    if (!platform::identicon(picture.toStdString(), drawn)) return {};
+    QVariantList out{QColor(drawn.red, drawn.green, drawn.blue)};
+    for (const auto& row : drawn.cells)
+        for (bool on : row) out.push_back(on);
+    return out;
 }
 
 } // namespace quarnix::platform::qt

@@ -149,6 +149,9 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     Q_PROPERTY(QList<QObject*> topLevel READ topLevel NOTIFY screenChanged)
     Q_PROPERTY(QList<QObject*> sprites READ sprites NOTIFY screenChanged)
   public:
+    // A profile picture drawn from a player's identifier: its colour, then 25 cells row by row;
+    // empty when the name is no such picture.
+    Q_INVOKABLE QVariantList identicon(const QString& picture) const;
     using Clock = std::function<TimePoint()>;
 
     explicit ScreenModel(Clock clock, QObject* parent = nullptr);
