@@ -186,6 +186,7 @@ RedisRoomDirectory::RedisRoomDirectory(RedisDirectoryOptions options, std::size_
     releaseScript_ = link_.addScript(std::string(kPrelude) + kRelease);
     publishScript_ = link_.addScript(std::string(kPrelude) + kPublish);
     renewScript_ = link_.addScript(std::string(kPrelude) + kRenew);
+    log(LogLevel::Info, "room directory in Redis at " + options_.url.redacted());
     if (renew()) log(LogLevel::Info, "registered as node " + nodeId_ + " at " + options_.publicAddress);
     renewer_ = std::thread([this] { renewLoop(); });
 }

@@ -10,9 +10,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
@@ -53,7 +55,8 @@ inline unsigned short freePort() {
 
 class Child {
   public:
-    Child(const std::string& program, std::vector<std::string> args, const std::string& logPath) {
+    Child(const std::string& program, std::vector<std::string> args, const std::string& logPath,
+          const std::vector<std::pair<std::string, std::string>>& env = {}) {
         args.insert(args.begin(), program);
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -62,6 +65,7 @@ class Child {
             ::dup2(out[1], 1);
             int err = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(err, 2);
+            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -114,21 +118,23 @@ class RedisServer {
   public:
     static std::string program() { return findProgram("redis-server"); }
 
-    RedisServer() : port_(freePort()) { start(); }
+    explicit RedisServer(std::vector<std::string> extra = {}) : port_(freePort()), extra_(std::move(extra)) {
+        start();
+    }
 
     unsigned short port() const { return port_; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
     void start() {
-        child_ = std::make_unique<Child>(program(),
-                                         std::vector<std::string>{"--port", std::to_string(port_), "--bind",
-                                                                  "127.0.0.1", "--save", "", "--appendonly",
-                                                                  "no", "--daemonize", "no"},
+        std::vector<std::string> args{"--port", std::to_string(port_), "--bind", "127.0.0.1",   "--save",
+                                      "",       "--appendonly",        "no",     "--daemonize", "no"};
+        args.insert(args.end(), extra_.begin(), extra_.end());
+        child_ = std::make_unique<Child>(program(), args,
                                          ::testing::TempDir() + "redis-" + std::to_string(::getpid()) + "-" +
                                              std::to_string(port_) + ".log");
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
-            if (auto r = command({"PING"}); r == "PONG") return;
+            if (auto r = command({"PING"}); r == "PONG" || r.rfind("NOAUTH", 0) == 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         throw std::runtime_error("redis-server did not answer on port " + std::to_string(port_));
@@ -157,7 +163,8 @@ class RedisServer {
             redisCommandArgv(c.get(), static_cast<int>(p.size()), p.data(), l.data()));
         if (!r) return {};
         std::string out;
-        if (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) out.assign(r->str, r->len);
+        if (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR)
+            out.assign(r->str, r->len);
         if (r->type == REDIS_REPLY_INTEGER) out = std::to_string(r->integer);
         freeReplyObject(r);
         return out;
@@ -165,22 +172,25 @@ class RedisServer {
 
   private:
     unsigned short port_;
+    std::vector<std::string> extra_;
     std::unique_ptr<Child> child_;
 };
 
 // A quarnix-rooms node on a port of its own, registered in the given Redis.
 class Node {
   public:
-    Node(const RedisServer& redis, std::vector<std::string> extra = {}) : port_(freePort()) {
+    Node(const RedisServer& redis, std::vector<std::string> extra = {},
+         const std::vector<std::pair<std::string, std::string>>& env = {})
+        : port_(freePort()) {
         const char* binary = std::getenv("QUARNIX_ROOMS_BINARY");
         if (!binary) throw std::runtime_error("QUARNIX_ROOMS_BINARY is not set");
         std::vector<std::string> args{"--address", "127.0.0.1", "--port",           std::to_string(port_),
                                       "--redis",   redis.url(), "--public-address", address(),
                                       "--threads", "2"};
         args.insert(args.end(), extra.begin(), extra.end());
-        child_ = std::make_unique<Child>(binary, args,
-                                         ::testing::TempDir() + "node-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(port_) + ".log");
+        logPath_ = ::testing::TempDir() + "node-" + std::to_string(::getpid()) + "-" + std::to_string(port_) +
+                   ".log";
+        child_ = std::make_unique<Child>(binary, args, logPath_, env);
         std::string line = child_->readLine(std::chrono::seconds(10));
         if (line.find("listening on") == std::string::npos)
             throw std::runtime_error("node did not start: " + line);
@@ -189,9 +199,18 @@ class Node {
     unsigned short port() const { return port_; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     void kill() { child_.reset(); }
+    ~Node() { std::remove(logPath_.c_str()); }
+
+    std::string log() const {
+        std::ifstream in(logPath_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
 
   private:
     unsigned short port_;
+    std::string logPath_;
     std::unique_ptr<Child> child_;
 };
 

@@ -367,6 +367,69 @@ TEST_F(RedisNodes, TheRoomsOfAKilledNodeLeaveAndDoNotComeBack) {
     EXPECT_TRUE(again->expect("joined")["created"]);
 }
 
+TEST_F(RedisNodes, ListingChangesReachTheOtherNodes) {
+    Node a(*redis_), b(*redis_);
+    auto host = player(a, "Host");
+    host->send(publicRoom(6));
+    const std::string room = host->expect("joined")["room"]["name"];
+    auto searcher = player(b, "Searcher");
+
+    struct Case {
+        json change;
+        const char* filter;
+        bool found;
+    };
+    const Case cases[] = {
+        {json::object(), "C0 = 6", true},
+        {{{"open", false}}, "C0 = 6", false},
+        {{{"open", true}, {"visible", false}}, "C0 = 6", false},
+        {{{"visible", true}, {"props", {{"C0", 7}}}}, "C0 = 6", false},
+        {json::object(), "C0 = 7", true},
+    };
+    for (const auto& c : cases) {
+        if (!c.change.empty()) {
+            json set = c.change;
+            set["type"] = "setRoom";
+            host->send(set);
+            host->drain();
+        }
+        searcher->send(search(c.filter));
+        json m = searcher->next();
+        if (c.found) {
+            EXPECT_EQ(m["type"], "redirect") << c.change.dump() << " " << m.dump();
+            EXPECT_EQ(m.value("name", ""), room);
+        } else {
+            EXPECT_EQ(m.value("code", ""), "no_match") << c.change.dump() << " " << m.dump();
+        }
+    }
+}
+
+TEST_F(RedisNodes, APasswordFromTheEnvironmentIsUsedAndNeverLogged) {
+    const std::string secret = "pw-" + std::to_string(::getpid()) + "-x7Q";
+    RedisServer guarded({"--requirepass", secret});
+    struct Case {
+        std::string password;
+        bool serves;
+    };
+    for (const Case& c : {Case{secret, true}, Case{secret + "-wrong", false}}) {
+        Node node(guarded, {"--log-level", "debug"}, {{"QUARNIX_ROOMS_REDIS_PASSWORD", c.password}});
+        auto client = player(node, "P");
+        client->send({{"type", "joinOrCreate"}, {"name", "locked"}, {"maxPlayers", 2}});
+        json m = client->next();
+        if (c.serves) {
+            EXPECT_EQ(m["type"], "joined") << m.dump();
+        } else {
+            EXPECT_EQ(m.value("code", ""), "unavailable") << m.dump();
+        }
+        node.kill();
+        const std::string log = node.log();
+        EXPECT_EQ(log.find(secret), std::string::npos) << log;
+        // Where it connects, with the password masked.
+        EXPECT_NE(log.find("redis://:***@127.0.0.1:" + std::to_string(guarded.port())), std::string::npos)
+            << log;
+    }
+}
+
 TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {
     Node a(*redis_), b(*redis_);
     redis_->kill();
