@@ -95,14 +95,20 @@ if node then
   return {'ok'}
 end
 if mode == 'join' then return {'notfound'} end
-redis.call('SET', P .. 'node:' .. me, ARGV[5], 'PX', ARGV[6])
-redis.call('SADD', P .. 'nodes', me)
+local lost = '0'
+if not alive(me) then
+  -- Registered again at once, or the room would be dead on arrival; the node's other rooms
+  -- are listed again by its renewal.
+  redis.call('SET', P .. 'node:' .. me, ARGV[5], 'PX', ARGV[6])
+  redis.call('SADD', P .. 'nodes', me)
+  lost = '1'
+end
 local seq = redis.call('INCR', P .. 'seq')
 redis.call('HSET', key, 'node', me, 'lobby', ARGV[7], 'seq', seq, 'max', ARGV[8], 'seats', 1,
            'open', ARGV[9], 'visible', ARGV[10], 'shown', ARGV[11])
 redis.call('SADD', P .. 'noderooms:' .. me, rk)
 refresh(rk)
-return {'created'}
+return {'created', lost}
 )lua";
 
 // ARGV: prefix, lobby, depth, expected max players (0: any). Returns room key, node, address, shown
@@ -147,9 +153,11 @@ return 1
 )lua";
 
 // ARGV: prefix, node, address, ttl ms, renew|leave. Renews (or ends) this node's registration and
-// removes the rooms of every node whose registration ran out. Returns the rooms removed.
+// removes the rooms of every node whose registration ran out. Returns whether this node was still
+// registered, and the rooms removed.
 constexpr const char* kRenew = R"lua(
 local me = ARGV[2]
+local was = redis.call('EXISTS', P .. 'node:' .. me)
 if ARGV[5] == 'leave' then
   redis.call('DEL', P .. 'node:' .. me)
 else
@@ -167,7 +175,21 @@ for _, node in ipairs(redis.call('SMEMBERS', P .. 'nodes')) do
     redis.call('SREM', P .. 'nodes', node)
   end
 end
-return swept
+return {was, swept}
+)lua";
+
+// ARGV: prefix, node, room key, lobby, max, seats, open, visible, shown. Lists a live room of this
+// node again after Redis lost it (a restart without persistence, or this node was taken for dead).
+constexpr const char* kRestore = R"lua(
+local me, rk = ARGV[2], ARGV[3]
+local key = P .. 'room:' .. rk
+if redis.call('EXISTS', key) == 1 then return 0 end
+local seq = redis.call('INCR', P .. 'seq')
+redis.call('HSET', key, 'node', me, 'lobby', ARGV[4], 'seq', seq, 'max', ARGV[5], 'seats', ARGV[6],
+           'open', ARGV[7], 'visible', ARGV[8], 'shown', ARGV[9])
+redis.call('SADD', P .. 'noderooms:' .. me, rk)
+refresh(rk)
+return 1
 )lua";
 
 const char* modeName(int mode) {
@@ -186,6 +208,7 @@ RedisRoomDirectory::RedisRoomDirectory(RedisDirectoryOptions options, std::size_
     releaseScript_ = link_.addScript(std::string(kPrelude) + kRelease);
     publishScript_ = link_.addScript(std::string(kPrelude) + kPublish);
     renewScript_ = link_.addScript(std::string(kPrelude) + kRenew);
+    restoreScript_ = link_.addScript(std::string(kPrelude) + kRestore);
     log(LogLevel::Info, "room directory in Redis at " + options_.url.redacted());
     if (renew()) log(LogLevel::Info, "registered as node " + nodeId_ + " at " + options_.publicAddress);
     renewer_ = std::thread([this] { renewLoop(); });
@@ -206,9 +229,34 @@ RedisRoomDirectory::~RedisRoomDirectory() {
 bool RedisRoomDirectory::renew() {
     auto r = link_.eval(renewScript_, {options_.prefix, nodeId_, options_.publicAddress,
                                        std::to_string(options_.nodeTtl.count()), "renew"});
-    if (r && r->type == REDIS_REPLY_INTEGER && r->integer > 0)
-        log(LogLevel::Info, "removed " + std::to_string(r->integer) + " rooms of stopped nodes");
-    return r != nullptr;
+    if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 2) return false;
+    if (r->element[1]->integer > 0)
+        log(LogLevel::Info, "removed " + std::to_string(r->element[1]->integer) + " rooms of stopped nodes");
+    const bool createdWhileLost = restorePending_.exchange(false);
+    if ((r->element[0]->integer == 0 && registered_) || createdWhileLost) restore();
+    registered_ = true;
+    return true;
+}
+
+void RedisRoomDirectory::restore() {
+    std::vector<std::pair<std::shared_ptr<Room>, int>> live;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, e] : rooms_) live.emplace_back(e.room, e.seats);
+    }
+    std::size_t listed = 0;
+    for (const auto& [room, seats] : live) {
+        if (seats <= 0) continue;
+        Listing listing = room->listing(); // outside the directory's lock, as everywhere
+        auto r = link_.eval(restoreScript_,
+                            {options_.prefix, nodeId_, roomKey(room->version(), room->name()),
+                             lobbyKey(room->version(), room->lobby()), std::to_string(room->maxPlayers()),
+                             std::to_string(seats), listing.open ? "1" : "0", listing.visible ? "1" : "0",
+                             encodeShown(listing.shown)});
+        if (r && r->type == REDIS_REPLY_INTEGER) listed += static_cast<std::size_t>(r->integer);
+    }
+    log(LogLevel::Warn, "this node's registration had gone from Redis; listed its " + std::to_string(listed) +
+                            " rooms again");
 }
 
 void RedisRoomDirectory::renewLoop() {
@@ -258,6 +306,8 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
         return ErrorCode::Unavailable;
     }
     const std::string status = str(reply->element[0]);
+    if (status == "created" && reply->elements > 1 && str(reply->element[1]) == "1")
+        restorePending_.store(true);
     if (status == "ok" || status == "created") {
         std::unique_lock lock(mutex_);
         auto it = rooms_.find(rk);

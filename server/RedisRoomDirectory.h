@@ -11,11 +11,13 @@
 //
 // Each node renews a key with a time to live; when it stops, the next renewal of any other node
 // removes its rooms, and until then no script hands them out. A restarted node has a new id, so its
-// old rooms never come back.
+// old rooms never come back; a live node that finds its registration gone (Redis restarted empty)
+// lists its rooms again.
 
 #include "RedisLink.h"
 #include "RoomDirectory.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -62,6 +64,7 @@ class RedisRoomDirectory final : public RoomDirectory {
                 const RoomOptions* options, Mode mode);
     void renewLoop();
     bool renew();
+    void restore();
 
     const RedisDirectoryOptions options_;
     const std::size_t maxRooms_;
@@ -69,7 +72,10 @@ class RedisRoomDirectory final : public RoomDirectory {
     const std::size_t maxProps_;
     const std::string nodeId_;
     RedisLink link_;
-    std::size_t seatScript_ = 0, searchScript_ = 0, releaseScript_ = 0, publishScript_ = 0, renewScript_ = 0;
+    std::size_t seatScript_ = 0, searchScript_ = 0, releaseScript_ = 0, publishScript_ = 0, renewScript_ = 0,
+                restoreScript_ = 0;
+    bool registered_ = false;                 // renewed once: a registration missing after that was lost
+    std::atomic<bool> restorePending_{false}; // a create found the registration lost
 
     mutable std::mutex mutex_;
     std::mt19937_64 names_;

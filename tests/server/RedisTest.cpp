@@ -432,6 +432,9 @@ TEST_F(RedisNodes, APasswordFromTheEnvironmentIsUsedAndNeverLogged) {
 
 TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {
     Node a(*redis_), b(*redis_);
+    auto waiting = player(a, "Waiting");
+    waiting->send({{"type", "joinOrCreate"}, {"name", "before"}, {"maxPlayers", 2}});
+    waiting->expect("joined");
     redis_->kill();
     auto early = player(a, "Early");
     early->send({{"type", "joinOrCreate"}, {"name", "during"}, {"maxPlayers", 2}});
@@ -453,6 +456,21 @@ TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {
     json joined = follow(guest->expect("redirect"), guest, "Guest");
     EXPECT_EQ(joined["type"], "joined") << joined.dump();
     host->expect("playerEntered");
+
+    // The room that waited through the outage is listed again by a's next renewal.
+    auto late = player(b, "Late");
+    for (int i = 0; i < 40; ++i) {
+        late->send({{"type", "joinRoom"}, {"name", "before"}});
+        m = late->next();
+        if (m["type"] == "redirect") break;
+        EXPECT_EQ(m.value("code", ""), "room_not_found") << m.dump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(m["type"], "redirect") << m.dump();
+    joined = follow(m, late, "Late");
+    EXPECT_EQ(joined["type"], "joined") << joined.dump();
+    EXPECT_EQ(joined["players"].size(), 2u);
+    waiting->expect("playerEntered");
 }
 
 } // namespace
