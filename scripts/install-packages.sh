@@ -9,6 +9,7 @@ packages=(
     nlohmann-json3-dev
     clang libclang-rt-14-dev clang-format
     libboost-dev
+    redis-server libhiredis-dev
 )
 if [ "${QUARNIX_WITH_WINDOW:-1}" = 1 ]; then
     # The game window: Qt Quick with its controls, Qt Multimedia for the sounds, and the

@@ -130,6 +130,21 @@ const std::vector<Option>& options() {
          limitOption<std::size_t>(&MessageLimits::maxArgs, 0, 4096)},
         {"max-room-players", "largest maxPlayers of a room (default 16)",
          limitOption<int>(&MessageLimits::maxRoomPlayers, 1, 1000)},
+        {"redis",
+         "redis://[:password@]host[:port][/db] of the room directory shared by several nodes "
+         "(default: none, rooms in this process only); a password may instead come from "
+         "QUARNIX_ROOMS_REDIS_PASSWORD",
+         [](Config& c, std::string_view v) {
+             c.redisUrl = std::string(v);
+             return v.substr(0, 8) == "redis://";
+         }},
+        {"public-address",
+         "host:port of this node that clients of other nodes are sent to (needed with --redis)",
+         [](Config& c, std::string_view v) {
+             c.publicAddress = std::string(v);
+             auto colon = v.rfind(':');
+             return colon != std::string_view::npos && colon > 0 && colon + 1 < v.size();
+         }},
     };
     return all;
 }
@@ -176,6 +191,8 @@ ConfigResult parseConfig(int argc, const char* const* argv, char** env) {
             auto eq = entry.find('=');
             if (eq == std::string_view::npos) continue;
             auto key = entry.substr(0, eq);
+            if (key == "QUARNIX_ROOMS_REDIS_PASSWORD")
+                r.config.redisPassword = std::string(entry.substr(eq + 1));
             for (const auto& o : options())
                 if (key == envName(o.name) && !apply(o, entry.substr(eq + 1), key)) return r;
         }
@@ -213,6 +230,10 @@ ConfigResult parseConfig(int argc, const char* const* argv, char** env) {
             value = argv[++i];
         }
         if (!apply(*found, value, "--" + std::string(arg))) return r;
+    }
+    if (!r.config.redisUrl.empty() && r.config.publicAddress.empty()) {
+        r.error = "--redis needs --public-address, the address other nodes send clients to";
+        return r;
     }
     if (r.config.threads == 0) r.config.threads = cpusAvailable();
     if (r.config.messageBurst < 1) r.config.messageBurst = 1;

@@ -36,6 +36,12 @@ struct Config {
 
     MessageLimits limits;
 
+    // Rooms across several nodes: the directory in Redis (empty: in this process only), and the
+    // address clients on other nodes are sent to for this node's rooms.
+    std::string redisUrl;
+    std::string redisPassword; // only from QUARNIX_ROOMS_REDIS_PASSWORD, so that ps never shows it
+    std::string publicAddress;
+
     Config();
 };
 

@@ -130,12 +130,15 @@ void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view 
             return fail(*error, "a room of that name exists");
         case ErrorCode::TooManyRooms:
             return fail(*error, "the server holds as many rooms as it may");
+        case ErrorCode::Unavailable:
+            return fail(*error, "the room directory is unavailable; try again");
         default:
             return fail(*error, std::string(request) + " failed");
         }
     }
     auto peer = self_.lock();
     const auto& ticket = std::get<RoomDirectory::Ticket>(result);
+    if (!ticket.room) return send(event::redirect(ticket.redirectAddress, ticket.redirectName, request));
     if (!peer) { // the connection is already gone: hand the seat back
         context_.directory.release(*ticket.room);
         return;

@@ -53,6 +53,8 @@ std::string_view errorCodeName(ErrorCode code) {
         return "too_many_rooms";
     case ErrorCode::BufferFull:
         return "buffer_full";
+    case ErrorCode::Unavailable:
+        return "unavailable";
     }
     return "bad_message";
 }
@@ -543,6 +545,12 @@ std::string error(ErrorCode code, std::string_view message, std::string_view req
 
 std::string pong() {
     return R"({"type":"pong"})";
+}
+
+std::string redirect(std::string_view address, std::string_view name, std::string_view request) {
+    json o = {{"type", "redirect"}, {"address", address}, {"name", name}};
+    if (!request.empty()) o["request"] = request;
+    return dump(o);
 }
 
 } // namespace event

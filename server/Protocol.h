@@ -36,6 +36,7 @@ enum class ErrorCode {
     RateLimited,
     TooManyRooms,
     BufferFull,
+    Unavailable,
 };
 
 std::string_view errorCodeName(ErrorCode code);
@@ -135,6 +136,8 @@ std::string playerChanged(int by, int member, const PropertyUpdate* props, const
 std::string call(int from, std::string_view name, const std::vector<Arg>& args);
 std::string error(ErrorCode code, std::string_view message, std::string_view request);
 std::string pong();
+// The room is hosted by the node at address: connect there and join it by name.
+std::string redirect(std::string_view address, std::string_view name, std::string_view request);
 } // namespace event
 
 } // namespace quarnix::rooms

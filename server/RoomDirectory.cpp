@@ -37,7 +37,7 @@ RoomDirectory::Result MemoryRoomDirectory::takeSeat(Entry& e) {
     if (e.seats >= e.maxPlayers) return ErrorCode::RoomFull;
     ++e.seats;
     refresh(e);
-    return Ticket{e.room, false};
+    return Ticket{e.room, false, {}, {}};
 }
 
 RoomDirectory::Result MemoryRoomDirectory::createLocked(const std::string& version, const LobbyRef& lobby,
@@ -65,7 +65,7 @@ RoomDirectory::Result MemoryRoomDirectory::createLocked(const std::string& versi
     // From the options, not the room: the directory never takes a room's lock under its own.
     e.listing = makeListing(options.open, options.visible, options.props, options.lobbyProps);
     refresh(e);
-    return Ticket{std::move(room), true};
+    return Ticket{std::move(room), true, {}, {}};
 }
 
 RoomDirectory::Result MemoryRoomDirectory::joinRandom(const std::string& version, const LobbyRef& lobby,

@@ -28,6 +28,9 @@ class RoomDirectory {
     struct Ticket {
         std::shared_ptr<Room> room;
         bool created = false;
+        // Set instead of room when the room lives on another node: the client goes there.
+        std::string redirectAddress;
+        std::string redirectName;
     };
     using Result = std::variant<Ticket, ErrorCode>;
 

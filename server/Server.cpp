@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include "RedisRoomDirectory.h"
+
 #include "Log.h"
 
 #include <boost/asio/post.hpp>
@@ -34,11 +36,24 @@ template <class Pred> void waitFor(Pred done, std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+std::unique_ptr<RoomDirectory> makeDirectory(const Config& c) {
+    if (c.redisUrl.empty())
+        return std::make_unique<MemoryRoomDirectory>(c.maxRooms, c.maxBuffered, c.limits.maxProps);
+    std::string error;
+    auto url = RedisUrl::parse(c.redisUrl, &error);
+    if (!url) throw std::invalid_argument(error);
+    if (!c.redisPassword.empty()) url->password = c.redisPassword;
+    RedisDirectoryOptions options;
+    options.url = *url;
+    options.publicAddress = c.publicAddress;
+    return std::make_unique<RedisRoomDirectory>(std::move(options), c.maxRooms, c.maxBuffered,
+                                                c.limits.maxProps);
+}
+
 } // namespace
 
 Server::Server(Config config)
-    : config_(std::move(config)), directory_(config_.maxRooms, config_.maxBuffered, config_.limits.maxProps),
-      context_(config_, directory_) {}
+    : config_(std::move(config)), directory_(makeDirectory(config_)), context_(config_, *directory_) {}
 
 Server::~Server() {
     stop();

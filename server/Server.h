@@ -35,7 +35,7 @@ class Server {
     void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
     std::size_t connectionCount() const { return registry_.admitted.load(); }
-    std::size_t roomCount() const { return directory_.roomCount(); }
+    std::size_t roomCount() const { return directory_->roomCount(); }
     std::size_t refusedForDescriptors() const { return refusedForFds_.load(); }
 
   private:
@@ -46,7 +46,7 @@ class Server {
     void refusePending();
 
     Config config_;
-    MemoryRoomDirectory directory_;
+    std::unique_ptr<RoomDirectory> directory_;
     ServerContext context_;
     ConnectionRegistry registry_;
 

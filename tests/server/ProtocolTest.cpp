@@ -157,6 +157,12 @@ TEST(Protocol, EventsAreJsonAClientCanRead) {
     json error = json::parse(event::error(ErrorCode::RoomFull, "the room is full", "joinRoom"));
     EXPECT_EQ(error["code"], "room_full");
     EXPECT_EQ(error["request"], "joinRoom");
+    EXPECT_EQ(json::parse(event::error(ErrorCode::Unavailable, "try again", "joinRandom"))["code"],
+              "unavailable");
+
+    EXPECT_EQ(json::parse(event::redirect("rooms2.example:8650", "#5e01", "joinRandom")),
+              json::parse(R"({"type":"redirect","address":"rooms2.example:8650","name":"#5e01",
+                              "request":"joinRandom"})"));
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+// The room directory in Redis, shared by several quarnix-rooms nodes. Each room lives on the node
+// that created it; the directory knows every room's lobby listing, seats and node, and a client that
+// asks one node for a room hosted by another is sent there (Ticket::redirectAddress).
+//
+// Every decision (take a seat, create a name, give a seat back) is one Lua script: one round trip,
+// and Redis runs a script alone, so two nodes racing for the last seat cannot both win it. Lobby
+// filters never go to Redis: the node fetches the lobby's oldest joinable rooms in one script, runs
+// its own filter over them, and claims the seat of the first match with another.
+//
+// Each node renews a key with a time to live; when it stops, the next renewal of any other node
+// removes its rooms, and until then no script hands them out. A restarted node has a new id, so its
+// old rooms never come back; a live node that finds its registration gone (Redis restarted empty)
+// lists its rooms again.
+
+#include "RedisLink.h"
+#include "RoomDirectory.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
+namespace quarnix::rooms {
+
+struct RedisDirectoryOptions {
+    RedisUrl url;
+    std::string publicAddress; // host:port that clients of other nodes are sent to
+    std::string prefix = "quarnix:";
+    std::chrono::milliseconds renewEvery{1000};
+    std::chrono::milliseconds nodeTtl{3000};
+    std::chrono::milliseconds timeout{1000}; // per connect and per reply
+    std::size_t searchDepth = 1000;          // joinable rooms a join-random looks at, oldest first
+};
+
+class RedisRoomDirectory final : public RoomDirectory {
+  public:
+    RedisRoomDirectory(RedisDirectoryOptions options, std::size_t maxRooms, std::size_t maxBuffered,
+                       std::size_t maxProps);
+    ~RedisRoomDirectory() override;
+
+    Result joinRandom(const std::string& version, const LobbyRef& lobby, const Filter& filter,
+                      int expectedMaxPlayers, const RoomOptions* createIfNone) override;
+    Result create(const std::string& version, const LobbyRef& lobby, const RoomOptions& options) override;
+    Result join(const std::string& version, const std::string& name) override;
+    Result joinOrCreate(const std::string& version, const LobbyRef& lobby,
+                        const RoomOptions& options) override;
+    void release(const Room& room) override;
+    void publish(const Room& room, const Listing& listing) override;
+    // Rooms hosted by this node.
+    std::size_t roomCount() const override;
+
+    const std::string& nodeId() const { return nodeId_; }
+    std::uint64_t roundTrips() const { return link_.roundTrips(); }
+
+  private:
+    enum class Mode { Join, Create, Either };
+    struct Entry {
+        std::shared_ptr<Room> room;
+        int seats = 0;
+    };
+
+    Result seat(const std::string& version, const LobbyRef& lobby, const std::string& name,
+                const RoomOptions* options, Mode mode);
+    void renewLoop();
+    bool renew();
+    void restore();
+
+    const RedisDirectoryOptions options_;
+    const std::size_t maxRooms_;
+    const std::size_t maxBuffered_;
+    const std::size_t maxProps_;
+    const std::string nodeId_;
+    RedisLink link_;
+    std::size_t seatScript_ = 0, searchScript_ = 0, releaseScript_ = 0, publishScript_ = 0, renewScript_ = 0,
+                restoreScript_ = 0;
+    bool registered_ = false;                 // renewed once: a registration missing after that was lost
+    std::atomic<bool> restorePending_{false}; // a create found the registration lost
+
+    mutable std::mutex mutex_;
+    std::mt19937_64 names_;
+    std::unordered_map<std::string, Entry> rooms_; // version + name, the rooms of this node
+
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
+    std::thread renewer_;
+};
+
+} // namespace quarnix::rooms

@@ -1,0 +1,477 @@
+// Rooms spread over several quarnix-rooms nodes that share a directory in a real redis-server of
+// the test's own: players meet across nodes through redirects, seats are never oversold, and the
+// rooms of a node that stops leave the directory.
+
+#include "RedisHarness.h"
+#include "RedisRoomDirectory.h"
+#include "ServerFixture.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace quarnix::rooms::testing {
+namespace {
+
+// What parses without a Redis to talk to.
+TEST(RedisSettings, UrlsAndTheirPasswords) {
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* host;
+        unsigned short port;
+        const char* password;
+        int db;
+    };
+    const Case cases[] = {
+        {"redis://127.0.0.1", true, "127.0.0.1", 6379, "", 0},
+        {"redis://localhost:6400/2", true, "localhost", 6400, "", 2},
+        {"redis://:s3cret@10.0.0.5:7000", true, "10.0.0.5", 7000, "s3cret", 0},
+        {"redis://user:pa:ss@host:7000/1", true, "host", 7000, "pa:ss", 1},
+        {"http://127.0.0.1", false, "", 0, "", 0},
+        {"redis://", false, "", 0, "", 0},
+        {"redis://host:0", false, "", 0, "", 0},
+        {"redis://host:99999", false, "", 0, "", 0},
+        {"redis://host/x", false, "", 0, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto url = RedisUrl::parse(c.url, &error);
+        ASSERT_EQ(url.has_value(), c.ok) << c.url << " " << error;
+        if (!url) {
+            EXPECT_FALSE(error.empty()) << c.url;
+            continue;
+        }
+        EXPECT_EQ(url->host, c.host) << c.url;
+        EXPECT_EQ(url->port, c.port) << c.url;
+        EXPECT_EQ(url->password, c.password) << c.url;
+        EXPECT_EQ(url->database, c.db) << c.url;
+        if (*c.password) {
+            EXPECT_EQ(url->redacted().find(c.password), std::string::npos) << url->redacted();
+        }
+    }
+}
+
+TEST(RedisSettings, TheCommandLineAndTheEnvironment) {
+    struct Case {
+        std::vector<const char*> argv;
+        std::vector<const char*> env;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{"q"}, {}, true}, // in memory, as before
+        {{"q", "--redis", "redis://127.0.0.1:6379", "--public-address", "rooms1.example:8650"}, {}, true},
+        {{"q", "--redis", "redis://127.0.0.1:6379"}, {}, false}, // other nodes could not send anyone here
+        {{"q", "--redis", "tcp://127.0.0.1"}, {}, false},
+        {{"q", "--redis", "redis://h", "--public-address", "nohost"}, {}, false},
+        {{"q", "--public-address", "h:1"}, {"QUARNIX_ROOMS_REDIS=redis://h"}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> env;
+        std::vector<std::string> store(c.env.begin(), c.env.end());
+        store.push_back("QUARNIX_ROOMS_REDIS_PASSWORD=from-env");
+        for (auto& s : store) env.push_back(s.data());
+        env.push_back(nullptr);
+        auto r = parseConfig(static_cast<int>(c.argv.size()), c.argv.data(), env.data());
+        EXPECT_EQ(r.error.empty(), c.ok) << c.argv.size() << " " << r.error;
+        if (c.ok) {
+            EXPECT_EQ(r.config.redisPassword, "from-env");
+        }
+    }
+}
+
+class RedisNodes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (RedisServer::program().empty())
+            GTEST_SKIP() << "redis-server is not installed; skipping the Redis tests";
+        redis_ = std::make_unique<RedisServer>();
+    }
+
+    static std::unique_ptr<TestClient> player(const Node& node, const std::string& nickname) {
+        auto c = std::make_unique<TestClient>(node.port());
+        c->hello(nickname);
+        return c;
+    }
+
+    // Goes where a redirect says and joins the room there; the answer to that join.
+    static json follow(const json& redirect, std::unique_ptr<TestClient>& client,
+                       const std::string& nickname) {
+        const std::string address = redirect.at("address");
+        auto colon = address.rfind(':');
+        EXPECT_EQ(address.substr(0, colon), "127.0.0.1");
+        client =
+            std::make_unique<TestClient>(static_cast<unsigned short>(std::stoi(address.substr(colon + 1))));
+        client->hello(nickname);
+        client->send({{"type", "joinRoom"}, {"name", redirect.at("name")}});
+        return client->next();
+    }
+
+    std::unique_ptr<RedisServer> redis_;
+};
+
+TEST_F(RedisNodes, PlayersOnDifferentNodesMeetByBoardFilter) {
+    Node a(*redis_), b(*redis_);
+    auto nineOnA = player(a, "Ann");
+    nineOnA->send(publicRoom("MO9"));
+    const std::string nineRoom = nineOnA->expect("joined")["room"]["name"];
+    auto fourOnB = player(b, "Ben");
+    fourOnB->send(publicRoom(4));
+    const std::string fourRoom = fourOnB->expect("joined")["room"]["name"];
+
+    struct Case {
+        const Node* searchFrom;
+        const char* filter;
+        const Node* host;
+        std::string room;
+        TestClient* master;
+    };
+    const Case cases[] = {
+        {&b, "C0 = MO9", &a, nineRoom, nineOnA.get()},
+        {&a, "C0 = 4", &b, fourRoom, fourOnB.get()},
+    };
+    std::vector<std::unique_ptr<TestClient>> seated; // in their rooms to the end
+    for (const auto& c : cases) {
+        auto& searcher = seated.emplace_back(player(*c.searchFrom, "Searcher"));
+        searcher->send(search(c.filter));
+        json redirect = searcher->expect("redirect");
+        EXPECT_EQ(redirect["address"], c.host->address()) << c.filter;
+        EXPECT_EQ(redirect["name"], c.room) << c.filter;
+        EXPECT_EQ(redirect["request"], "joinRandom");
+
+        json joined = follow(redirect, searcher, "Searcher");
+        ASSERT_EQ(joined["type"], "joined") << joined.dump();
+        EXPECT_FALSE(joined["created"]);
+        EXPECT_EQ(joined["players"].size(), 2u);
+        EXPECT_EQ(c.master->expect("playerEntered")["player"]["nickname"], "Searcher");
+        // Relayed by the hosting node alone.
+        searcher->send(call("others", "SetStoneTo", {3, 1, 0}));
+        EXPECT_EQ(c.master->expect("call")["name"], "SetStoneTo");
+    }
+    // Both rooms are full now: nothing left to find from either node.
+    auto late = player(a, "Late");
+    for (const char* filter : {"C0 = MO9", "C0 = 4"}) {
+        late->send(search(filter));
+        EXPECT_EQ(late->expect("error")["code"], "no_match") << filter;
+    }
+}
+
+TEST_F(RedisNodes, APrivateNameIsFoundOnItsNode) {
+    Node a(*redis_), b(*redis_);
+    auto host = player(a, "Host");
+    host->send({{"type", "joinOrCreate"}, {"name", "k3x90"}, {"maxPlayers", 2}, {"visible", false}});
+    EXPECT_TRUE(host->expect("joined")["created"]);
+
+    struct Case {
+        json request;
+        const char* answer; // a redirect to a, or this error
+    };
+    const Case cases[] = {
+        {{{"type", "joinOrCreate"}, {"name", "k3x90"}, {"maxPlayers", 2}}, "redirect"},
+        {{{"type", "joinRoom"}, {"name", "k3x90"}}, "redirect"},
+        {{{"type", "createRoom"}, {"name", "k3x90"}, {"maxPlayers", 2}}, "name_taken"},
+        {{{"type", "joinRoom"}, {"name", "k3x91"}}, "room_not_found"},
+    };
+    auto guest = player(b, "Guest");
+    for (const auto& c : cases) {
+        guest->send(c.request);
+        json m = guest->next();
+        if (std::string(c.answer) == "redirect") {
+            EXPECT_EQ(m["type"], "redirect") << m.dump();
+            EXPECT_EQ(m["address"], a.address());
+            EXPECT_EQ(m["name"], "k3x90");
+        } else {
+            EXPECT_EQ(m.value("code", ""), c.answer) << m.dump();
+        }
+    }
+    guest->send(cases[0].request);
+    json joined = follow(guest->expect("redirect"), guest, "Guest");
+    ASSERT_EQ(joined["type"], "joined") << joined.dump();
+    EXPECT_FALSE(joined["created"]);
+    host->expect("playerEntered");
+
+    // The room is full: one more from b is still sent to a, and a says so.
+    auto third = player(b, "Third");
+    third->send({{"type", "joinRoom"}, {"name", "k3x90"}});
+    EXPECT_EQ(follow(third->expect("redirect"), third, "Third")["code"], "room_full");
+}
+
+TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
+    constexpr int kNodes = 3, kRoomsPerNode = 2, kMaxPlayers = 3, kClients = 30, kAttempts = 6;
+    std::vector<std::unique_ptr<Node>> nodes;
+    for (int i = 0; i < kNodes; ++i) nodes.push_back(std::make_unique<Node>(*redis_));
+    std::vector<std::unique_ptr<TestClient>> hosts;
+    std::set<std::string> names;
+    for (int i = 0; i < kNodes * kRoomsPerNode; ++i) {
+        hosts.push_back(player(*nodes[i % kNodes], "Host"));
+        hosts.back()->send(publicRoom(1, kMaxPlayers));
+        names.insert(hosts.back()->expect("joined")["room"]["name"].get<std::string>());
+    }
+    // A decoy of another board that must stay empty.
+    auto decoy = player(*nodes[0], "Decoy");
+    decoy->send(publicRoom(2, kMaxPlayers));
+    decoy->expect("joined");
+
+    std::mutex mutex;
+    std::map<std::string, int> seated; // room → searchers that got in
+    std::atomic<int> noMatch{0}, failures{0};
+    std::vector<std::unique_ptr<TestClient>> keep(kClients); // seats are held until the end
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                const Node& home = *nodes[i % kNodes];
+                for (int attempt = 0; attempt < kAttempts; ++attempt) {
+                    auto client = player(home, "P" + std::to_string(i));
+                    client->send(search("C0 = 1", kMaxPlayers));
+                    json m = client->next();
+                    if (m["type"] == "redirect") m = follow(m, client, "P" + std::to_string(i));
+                    if (m["type"] == "joined") {
+                        EXPECT_LE(m["players"].size(), static_cast<std::size_t>(kMaxPlayers));
+                        std::lock_guard lock(mutex);
+                        ++seated[m["room"]["name"].get<std::string>()];
+                        keep[i] = std::move(client);
+                        return;
+                    }
+                    if (m.value("code", "") == "no_match") {
+                        ++noMatch;
+                        return;
+                    }
+                    // room_full after a redirect: someone else was faster; search again
+                    EXPECT_EQ(m.value("code", ""), "room_full") << m.dump();
+                }
+            } catch (const std::exception& e) {
+                ++failures;
+                ADD_FAILURE() << e.what();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    int total = 0;
+    for (const auto& [name, n] : seated) {
+        EXPECT_TRUE(names.count(name)) << name;
+        EXPECT_LE(n, kMaxPlayers - 1) << name;
+        total += n;
+    }
+    EXPECT_EQ(total, kNodes * kRoomsPerNode * (kMaxPlayers - 1));
+    EXPECT_EQ(noMatch.load(), kClients - total);
+}
+
+// The racing is the directory's own: two nodes in this process claim seats from many threads, with
+// no network between players and directory to spread the calls out.
+TEST_F(RedisNodes, TwoDirectoriesNeverHandOutMoreSeatsThanARoomHas) {
+    auto options = [&](const std::string& address) {
+        RedisDirectoryOptions o;
+        o.url = *RedisUrl::parse(redis_->url(), nullptr);
+        o.publicAddress = address;
+        return o;
+    };
+    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    RedisRoomDirectory* dirs[] = {&a, &b};
+    const LobbyRef lobby{"race", LobbyKind::Sql};
+    std::map<const Room*, int> seats;
+    std::vector<std::shared_ptr<Room>> rooms;
+    for (int i = 0; i < 20; ++i) {
+        RoomOptions o;
+        o.maxPlayers = 2 + i % 3;
+        o.props = {{"C0", 5}};
+        o.lobbyProps = {"C0"};
+        auto r = dirs[i % 2]->create("1.2.2", lobby, o);
+        ASSERT_TRUE(std::holds_alternative<RoomDirectory::Ticket>(r));
+        rooms.push_back(std::get<RoomDirectory::Ticket>(r).room);
+        seats[rooms.back().get()] = 1;
+    }
+    auto filter = std::get<Filter>(Filter::parse("C0 = 5", {"C0"}));
+    std::mutex mutex;
+    std::atomic<int> redirects{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+        threads.emplace_back([&, t] {
+            RedisRoomDirectory& home = *dirs[t % 2];
+            RedisRoomDirectory& other = *dirs[1 - t % 2];
+            for (int i = 0; i < 30; ++i) {
+                auto r = home.joinRandom("1.2.2", lobby, filter, 0, nullptr);
+                auto* ticket = std::get_if<RoomDirectory::Ticket>(&r);
+                if (ticket && !ticket->room) {
+                    ++redirects;
+                    EXPECT_EQ(ticket->redirectAddress, t % 2 ? "a:1" : "b:1");
+                    r = other.join("1.2.2", ticket->redirectName);
+                    ticket = std::get_if<RoomDirectory::Ticket>(&r);
+                }
+                if (!ticket) continue;
+                ASSERT_TRUE(ticket->room);
+                std::lock_guard lock(mutex);
+                ++seats[ticket->room.get()];
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    int total = 0, capacity = 0;
+    for (const auto& room : rooms) {
+        EXPECT_LE(seats[room.get()], room->maxPlayers()) << room->name();
+        total += seats[room.get()];
+        capacity += room->maxPlayers();
+    }
+    // 480 tries for 39 free seats: every seat is taken, and none twice.
+    EXPECT_EQ(total, capacity);
+    EXPECT_GT(redirects.load(), 0);
+    auto none = a.joinRandom("1.2.2", lobby, filter, 0, nullptr);
+    EXPECT_EQ(std::get<ErrorCode>(none), ErrorCode::NoMatch);
+}
+
+TEST_F(RedisNodes, TheRoomsOfAKilledNodeLeaveAndDoNotComeBack) {
+    auto b = std::make_unique<Node>(*redis_);
+    auto a = std::make_unique<Node>(*redis_);
+    auto host = player(*a, "Host");
+    host->send({{"type", "joinOrCreate"}, {"name", "lost"}, {"maxPlayers", 2}});
+    host->expect("joined");
+    auto boardHost = player(*a, "Host2");
+    boardHost->send(publicRoom(3));
+    boardHost->expect("joined");
+    EXPECT_EQ(redis_->command({"EXISTS", "quarnix:room:1.2.2\nlost"}), "1");
+
+    auto guest = player(*b, "Guest");
+    guest->send({{"type", "joinRoom"}, {"name", "lost"}});
+    EXPECT_EQ(guest->expect("redirect")["address"], a->address());
+
+    a->kill();
+    const auto killed = std::chrono::steady_clock::now();
+    std::string answer;
+    while (std::chrono::steady_clock::now() - killed < std::chrono::seconds(8)) {
+        guest->send({{"type", "joinRoom"}, {"name", "lost"}});
+        json m = guest->next();
+        answer = m.value("code", m.value("type", ""));
+        if (answer != "redirect") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(answer, "room_not_found");
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(6));
+    guest->send(search("C0 = 3"));
+    EXPECT_EQ(guest->expect("error")["code"], "no_match");
+    // b's next renewal sweeps whatever no join touched.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (redis_->command({"SCARD", "quarnix:nodes"}) != "1" && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(redis_->command({"SCARD", "quarnix:nodes"}), "1");
+    EXPECT_EQ(redis_->command({"EXISTS", "quarnix:room:1.2.2\nlost"}), "0");
+    EXPECT_EQ(redis_->command({"ZCARD", "quarnix:lobby:1.2.2\nsql\nmyLobby"}), "0");
+
+    // A new process is a new node: the old rooms stay gone, and the name is free again.
+    a = std::make_unique<Node>(*redis_);
+    auto again = player(*a, "Again");
+    again->send({{"type", "joinRoom"}, {"name", "lost"}});
+    EXPECT_EQ(again->expect("error")["code"], "room_not_found");
+    again->send({{"type", "joinOrCreate"}, {"name", "lost"}, {"maxPlayers", 2}});
+    EXPECT_TRUE(again->expect("joined")["created"]);
+}
+
+TEST_F(RedisNodes, ListingChangesReachTheOtherNodes) {
+    Node a(*redis_), b(*redis_);
+    auto host = player(a, "Host");
+    host->send(publicRoom(6));
+    const std::string room = host->expect("joined")["room"]["name"];
+    auto searcher = player(b, "Searcher");
+
+    struct Case {
+        json change;
+        const char* filter;
+        bool found;
+    };
+    const Case cases[] = {
+        {json::object(), "C0 = 6", true},
+        {{{"open", false}}, "C0 = 6", false},
+        {{{"open", true}, {"visible", false}}, "C0 = 6", false},
+        {{{"visible", true}, {"props", {{"C0", 7}}}}, "C0 = 6", false},
+        {json::object(), "C0 = 7", true},
+    };
+    for (const auto& c : cases) {
+        if (!c.change.empty()) {
+            json set = c.change;
+            set["type"] = "setRoom";
+            host->send(set);
+            host->drain();
+        }
+        searcher->send(search(c.filter));
+        json m = searcher->next();
+        if (c.found) {
+            EXPECT_EQ(m["type"], "redirect") << c.change.dump() << " " << m.dump();
+            EXPECT_EQ(m.value("name", ""), room);
+        } else {
+            EXPECT_EQ(m.value("code", ""), "no_match") << c.change.dump() << " " << m.dump();
+        }
+    }
+}
+
+TEST_F(RedisNodes, APasswordFromTheEnvironmentIsUsedAndNeverLogged) {
+    const std::string secret = "pw-" + std::to_string(::getpid()) + "-x7Q";
+    RedisServer guarded({"--requirepass", secret});
+    struct Case {
+        std::string password;
+        bool serves;
+    };
+    for (const Case& c : {Case{secret, true}, Case{secret + "-wrong", false}}) {
+        Node node(guarded, {"--log-level", "debug"}, {{"QUARNIX_ROOMS_REDIS_PASSWORD", c.password}});
+        auto client = player(node, "P");
+        client->send({{"type", "joinOrCreate"}, {"name", "locked"}, {"maxPlayers", 2}});
+        json m = client->next();
+        if (c.serves) {
+            EXPECT_EQ(m["type"], "joined") << m.dump();
+        } else {
+            EXPECT_EQ(m.value("code", ""), "unavailable") << m.dump();
+        }
+        node.kill();
+        const std::string log = node.log();
+        EXPECT_EQ(log.find(secret), std::string::npos) << log;
+        // Where it connects, with the password masked.
+        EXPECT_NE(log.find("redis://:***@127.0.0.1:" + std::to_string(guarded.port())), std::string::npos)
+            << log;
+    }
+}
+
+TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {
+    Node a(*redis_), b(*redis_);
+    auto waiting = player(a, "Waiting");
+    waiting->send({{"type", "joinOrCreate"}, {"name", "before"}, {"maxPlayers", 2}});
+    waiting->expect("joined");
+    redis_->kill();
+    auto early = player(a, "Early");
+    early->send({{"type", "joinOrCreate"}, {"name", "during"}, {"maxPlayers", 2}});
+    EXPECT_EQ(early->expect("error")["code"], "unavailable");
+
+    redis_->start();
+    auto host = player(a, "Host");
+    json m;
+    for (int i = 0; i < 50; ++i) {
+        host->send({{"type", "joinOrCreate"}, {"name", "after"}, {"maxPlayers", 2}});
+        m = host->next();
+        if (m["type"] == "joined") break;
+        EXPECT_EQ(m.value("code", ""), "unavailable") << m.dump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(m["type"], "joined") << m.dump();
+    auto guest = player(b, "Guest");
+    guest->send({{"type", "joinOrCreate"}, {"name", "after"}, {"maxPlayers", 2}});
+    json joined = follow(guest->expect("redirect"), guest, "Guest");
+    EXPECT_EQ(joined["type"], "joined") << joined.dump();
+    host->expect("playerEntered");
+
+    // The room that waited through the outage is listed again by a's next renewal.
+    auto late = player(b, "Late");
+    for (int i = 0; i < 40; ++i) {
+        late->send({{"type", "joinRoom"}, {"name", "before"}});
+        m = late->next();
+        if (m["type"] == "redirect") break;
+        EXPECT_EQ(m.value("code", ""), "room_not_found") << m.dump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(m["type"], "redirect") << m.dump();
+    joined = follow(m, late, "Late");
+    EXPECT_EQ(joined["type"], "joined") << joined.dump();
+    EXPECT_EQ(joined["players"].size(), 2u);
+    waiting->expect("playerEntered");
+}
+
+} // namespace
+} // namespace quarnix::rooms::testing
