@@ -24,6 +24,17 @@ class RemoteCalls : public OnlineFixture {
         platform.runDue();
     }
     json move(int stone, int point, int seat) { return json::array({stone, point, seat, false, true}); }
+    // A game of Ben (seat 0, the master) and this client (seat 1) after one placement each, Ben's
+    // on 0 and this client's on 9: seat 0 has the turn again.
+    Main& afterOnePlacementEach() {
+        inRoomWithBen();
+        Main& m = gameStartedBy(1, {1, 2});
+        call(1, "SetStoneTo", move(0, 0, 0));
+        pass();
+        tap(9);
+        pass();
+        return m;
+    }
     std::string owners() {
         std::string line;
         for (int p = 0; p < game().FieldSize; ++p)
@@ -69,12 +80,7 @@ TEST_F(RemoteCalls, TheStartDataSeatThisDeviceAndTheMovesKeepTheBoardsInStep) {
 }
 
 TEST_F(RemoteCalls, CallsASenderMayNotMakeAreDroppedAndLoggedAndTheGameGoesOn) {
-    inRoomWithBen();
-    Main& m = gameStartedBy(1, {1, 2});
-    call(1, "SetStoneTo", move(0, 0, 0));
-    pass();
-    tap(9);
-    pass();
+    Main& m = afterOnePlacementEach();
     ASSERT_EQ(m.Playerturn, 0);
     const std::string before = owners();
     struct Case {
@@ -208,12 +214,7 @@ TEST_F(RemoteCalls, AGameOfTwoPeopleOnTheHexagonGivesBothThirteenPieces) {
 }
 
 TEST_F(RemoteCalls, APlayerWhoLeavesLosesTheirPiecesAndTwoSeatsEndTheGame) {
-    inRoomWithBen();
-    Main& m = gameStartedBy(1, {1, 2});
-    call(1, "SetStoneTo", move(0, 0, 0));
-    pass();
-    tap(9);
-    pass();
+    Main& m = afterOnePlacementEach();
     ASSERT_EQ(m.Playerturn, 0);
     left(1);
     server.frame({{"type", "masterSwitched"}, {"master", 2}});
