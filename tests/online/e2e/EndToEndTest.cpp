@@ -92,6 +92,12 @@ class EndToEnd : public ::testing::Test {
         c.ask("press FeildSelectionOClick");
         c.ask("press Field" + std::to_string(board) + "SelectO");
     }
+    // Searches for the private room `name` on `board`.
+    static void searchPrivately(Client& c, const std::string& name, int board = 0) {
+        if (board != 0) onBoard(c, board);
+        privateRoom(c, name);
+        c.ask("press Searchgame");
+    }
     static void privateRoom(Client& c, const std::string& name) {
         c.ask("toggle PrivateRoomToggel true");
         c.ask("type RoomnameInput " + name);
@@ -106,12 +112,10 @@ class EndToEnd : public ::testing::Test {
     // be owed when they stop.
     std::pair<Client*, Client*> twoPlayersTwoPlacementsIn(const std::string& room) {
         Client& anna = client("Anna");
-        privateRoom(anna, room);
-        anna.ask("press Searchgame");
+        searchPrivately(anna, room);
         anna.ask("waitfor room 1 5000");
         Client& ben = client("Bruno");
-        privateRoom(ben, room);
-        ben.ask("press Searchgame");
+        searchPrivately(ben, room);
         startTogether({&anna, &ben});
         anna.send("autoplay win 30000 120 2");
         ben.send("autoplay lose 30000 120 2");
@@ -193,18 +197,12 @@ TEST_F(EndToEnd, TwoPeopleFindEachOtherOnBoardZeroAndPlayToTheEnd) {
 
 TEST_F(EndToEnd, ThreePeopleOnTheHexagon) {
     Client& anna = client("Anna");
-    onBoard(anna, 1);
-    privateRoom(anna, "hexa");
-    anna.ask("press Searchgame");
+    searchPrivately(anna, "hexa", 1);
     anna.ask("waitfor room 1 5000");
     Client& ben = client("Bruno");
-    onBoard(ben, 1);
-    privateRoom(ben, "hexa");
-    ben.ask("press Searchgame");
+    searchPrivately(ben, "hexa", 1);
     Client& cleo = client("Cleo");
-    onBoard(cleo, 1);
-    privateRoom(cleo, "hexa");
-    cleo.ask("press Searchgame");
+    searchPrivately(cleo, "hexa", 1);
     startTogether({&anna, &ben, &cleo});
     playToTheEnd({&anna, &ben, &cleo}, {"win", "lose", "lose"}, 150);
     for (Client* c : {&anna, &ben, &cleo}) c->ask("wait 1000");
@@ -234,14 +232,10 @@ TEST_F(EndToEnd, TwoPeopleAndTheComputerOnTheHexagon) {
 
 TEST_F(EndToEnd, MorabarabaWithMultiRemoval) {
     Client& anna = client("Anna");
-    onBoard(anna, 4);
-    privateRoom(anna, "mora");
-    anna.ask("press Searchgame");
+    searchPrivately(anna, "mora", 4);
     anna.ask("waitfor room 1 5000");
     Client& ben = client("Bruno");
-    onBoard(ben, 4);
-    privateRoom(ben, "mora");
-    ben.ask("press Searchgame");
+    searchPrivately(ben, "mora", 4);
     startTogether({&anna, &ben});
     playToTheEnd({&anna, &ben}, {"win", "lose"}, 120);
     for (Client* c : {&anna, &ben}) c->ask("wait 1000");
@@ -262,9 +256,7 @@ TEST_F(EndToEnd, InAGameOfThreeTheTwoLeftPlayOn) {
     std::vector<Client*> all;
     for (const char* name : {"Anna", "Bruno", "Cleo"}) {
         Client& c = client(name);
-        onBoard(c, 1);
-        privateRoom(c, "stay");
-        c.ask("press Searchgame");
+        searchPrivately(c, "stay", 1);
         c.ask("waitfor room 1 5000");
         all.push_back(&c);
     }
