@@ -52,7 +52,10 @@ Item {
             objectName: view.name
             text: view.widget.richText
             textFormat: Text.StyledText
-            wrapMode: Text.Wrap
+            // Titles shrink rather than break inside a long word ("Datenschutzerklärung" on a phone).
+            wrapMode: view.role() === "title" || view.role() === "headline" ? Text.WordWrap : Text.Wrap
+            fontSizeMode: view.role() === "title" || view.role() === "headline" ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 14
             color: view.role() === "small" ? (view.onCard ? Theme.inkSoft : Theme.onDarkSoft) : view.inkColour()
             font.pixelSize: view.role() === "title" ? 28 : view.role() === "headline" ? 19 : view.role() === "small" ? 14 : 16
             font.bold: view.role() === "title" || view.role() === "headline"

@@ -22,6 +22,17 @@ struct Shots {
     int failed = 0;
 
     void save(WindowDriver& w, const QString& name) {
+        // A picture of a screen at rest: every piece on its point, not halfway through a glide.
+        w.waitFor(
+            [&] {
+                const auto* screen = w.screen();
+                if (!screen) return true;
+                const auto now = w.app->platform().scheduler().now();
+                for (const auto& sprite : screen->sprites)
+                    if (sprite.moving(now)) return false;
+                return true;
+            },
+            3000);
         w.settle(250);
         const QString file = QDir(folder).filePath(name + ".png");
         if (w.grab().save(file)) {
