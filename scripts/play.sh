@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 QUARNIX_WITH_MONO=0 "$root/scripts/install-packages.sh"
-QUARNIX_TARGETS=quarnix "$root/scripts/build.sh" "$root/build" >/dev/null
+QUARNIX_TARGETS="quarnix quarnix-rooms" "$root/scripts/build.sh" "$root/build" >/dev/null
 data="${XDG_DATA_HOME:-$HOME/.local/share}/quarnix"
 mkdir -p "$data"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
