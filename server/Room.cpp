@@ -88,10 +88,12 @@ int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created
         if (m.id == id) v.userId = &m.info.userId; // everyone may know their own id
         players.push_back(v);
     }
+    // The others hear of the newcomer first: once a client is told it has joined, everyone already in
+    // the room has the news queued, so nothing it sends them can overtake it.
+    toOthers(id, makeFrame(event::playerEntered(view(me))));
     RoomView room{&name_, &lobby_, maxPlayers_, open_, visible_, &props_, &lobbyProps_};
     me.peer->deliver(makeFrame(event::joined(room, created, id, members_.front().id, players)));
     for (const auto& frame : buffered_) me.peer->deliver(frame);
-    toOthers(id, makeFrame(event::playerEntered(view(me))));
     return id;
 }
 
