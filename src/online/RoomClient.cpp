@@ -14,6 +14,28 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t loggedPart = 160; // of a dropped message, for the error log
+// Redirects and repeated searches for one request: a node that keeps sending the client on is
+// broken, and after this many the request counts as failed.
+constexpr int maxHops = 4;
+
+// A node's public address as a redirect gives it: host:port, or [v6]:port. Anything else (a path,
+// user info, spaces) is not followed: the address becomes part of a URL.
+bool plainAddress(const std::string& address) {
+    if (address.empty() || address.size() > 255) return false;
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size() || address.size() - colon > 6)
+        return false;
+    for (std::size_t i = colon + 1; i < address.size(); ++i)
+        if (address[i] < '0' || address[i] > '9') return false;
+    const std::string host = address.substr(0, colon);
+    const bool bracketed = host.front() == '[' && host.back() == ']';
+    for (char c : bracketed ? host.substr(1, host.size() - 2) : host) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || (bracketed && c == ':');
+        if (!ok) return false;
+    }
+    return true;
+}
 
 json toJson(const PropertyValue& value) {
     return std::visit([](const auto& v) { return json(v); }, value);
@@ -139,6 +161,11 @@ void RoomClient::setListener(RoomListener* listener) {
 void RoomClient::connect(const std::string& url, const std::string& version) {
     disconnect();
     version_ = version;
+    url_ = url;
+    openSession(url);
+}
+
+void RoomClient::openSession(const std::string& url) {
     state_ = State::Connecting;
     const std::uint64_t session = ++session_;
     transport_.open(url, [this, session](const platform::RoomTransport::Event& event) {
@@ -151,6 +178,9 @@ void RoomClient::disconnect() {
     if (state_ != State::Disconnected) transport_.close();
     state_ = State::Disconnected;
     userId_.clear();
+    ownProps_.clear();
+    request_.clear();
+    move_ = {};
     leaveRoomState();
     waiting_.clear();
     kept_.clear();
@@ -229,10 +259,23 @@ void RoomClient::handle(const Inbound& inbound) {
 }
 
 void RoomClient::handleClosed(const std::string& why) {
-    const bool welcomed = state_ >= State::Connected;
+    if (move_.phase == Move::Phase::Connecting && move_.away && move_.hops < maxHops) {
+        // The node a redirect named cannot be reached (it may have just died): back to the node the
+        // client was pointed at, and the request again from there.
+        ++move_.hops;
+        move_.room.clear();
+        move_.away = false;
+        openSession(url_);
+        return;
+    }
+    // The listener has known the client as connected since the first welcome, moves or not.
+    const bool welcomed = state_ >= State::Connected || move_.phase != Move::Phase::None;
     ++session_;
     state_ = State::Disconnected;
     userId_.clear();
+    ownProps_.clear();
+    request_.clear();
+    move_ = {};
     leaveRoomState();
     if (!listener_) return;
     if (welcomed)
@@ -277,7 +320,21 @@ void RoomClient::handleText(const std::string& text) {
             if (state_ != State::Connecting) throw Malformed{"a second welcome"};
             userId_ = requiredString(message, "userId");
             state_ = State::Connected;
-            if (listener) listener->onConnectedToMaster();
+            if (move_.phase == Move::Phase::Connecting)
+                arrived();
+            else if (listener)
+                listener->onConnectedToMaster();
+        } else if (kind == "redirect") {
+            if (state_ != State::Joining || move_.phase == Move::Phase::Connecting)
+                throw Malformed{"a redirect with no room request in flight"};
+            const std::string address = requiredString(message, "address");
+            const std::string room = requiredString(message, "name");
+            if (!plainAddress(address) || room.empty()) {
+                dropped("not an address and a room", text);
+                giveUpMove("the server sent the client to no usable place");
+            } else {
+                followRedirect(address, room);
+            }
         } else if (kind == "lobbyJoined") {
             if (state_ < State::Connected) throw Malformed{"not connected"};
             if (state_ != State::InRoom) state_ = State::InLobby;
@@ -306,6 +363,7 @@ void RoomClient::handleText(const std::string& text) {
             you_ = you;
             master_ = master;
             state_ = State::InRoom;
+            move_ = {};
             const bool byMe = created != message.end() && created->is_boolean() && created->get<bool>();
             if (listener) {
                 if (byMe)
@@ -375,6 +433,9 @@ void RoomClient::handleText(const std::string& text) {
             const std::string request = optionalString(message, "request");
             const bool roomRequest = request == "joinRandom" || request == "createRoom" ||
                                      request == "joinRoom" || request == "joinOrCreate";
+            if (request == "joinRoom" && move_.phase == Move::Phase::Joining && retryAfterFailedMove(code))
+                return;
+            if (roomRequest) move_ = {};
             if (roomRequest && state_ == State::Joining) state_ = State::InLobby;
             if (request == "hello" && state_ == State::Connecting) {
                 // The server does not take this client (another application version): no connection.
@@ -405,6 +466,58 @@ void RoomClient::send(const std::string& text) {
     transport_.send(text);
 }
 
+void RoomClient::sendRoomRequestText(std::string text) {
+    state_ = State::Joining;
+    request_ = std::move(text);
+    move_ = {};
+    send(request_);
+}
+
+void RoomClient::followRedirect(const std::string& address, const std::string& room) {
+    if (++move_.hops > maxHops) return giveUpMove("sent on from node to node");
+    move_.phase = Move::Phase::Connecting;
+    move_.room = room;
+    move_.away = true;
+    // The same kind of connection as the one configured: a secure service stays secure.
+    const bool secure = url_.rfind("wss://", 0) == 0;
+    openSession((secure ? "wss://" : "ws://") + address + "/");
+}
+
+void RoomClient::arrived() {
+    // A new connection is a new client to that node: it gets what the last one had been told.
+    if (!ownProps_.empty()) send(json{{"type", "setPlayerProps"}, {"props", toJson(ownProps_)}}.dump());
+    move_.phase = Move::Phase::Joining;
+    state_ = State::Joining;
+    send(move_.room.empty() ? request_ : json{{"type", "joinRoom"}, {"name", move_.room}}.dump());
+}
+
+bool RoomClient::retryAfterFailedMove(const std::string& code) {
+    // Someone was faster, or the room ended, between the redirect and the join: a search or a
+    // join-or-create simply asks again, here; a join of one named room has its answer.
+    const bool gone = code == "room_full" || code == "room_closed" || code == "room_not_found";
+    const json request = json::parse(request_, nullptr, false);
+    const std::string type = request.is_object() ? request.value("type", "") : "";
+    if (!gone || (type != "joinRandom" && type != "joinOrCreate")) return false;
+    if (++move_.hops > maxHops) {
+        giveUpMove("every room it was sent to was taken");
+        return true;
+    }
+    move_.room.clear();
+    send(request_);
+    return true;
+}
+
+void RoomClient::giveUpMove(const std::string& why) {
+    const json request = json::parse(request_, nullptr, false);
+    const std::string type = request.is_object() ? request.value("type", "") : "";
+    move_ = {};
+    state_ = State::InLobby;
+    platform::engine().errorLog().error("Room: gave up the " + (type.empty() ? std::string("room") : type) +
+                                        " request: " + why);
+    // A search that found nothing it could join is a search that found nothing.
+    if (type == "joinRandom" && listener_) listener_->onJoinRandomFailed("no_match", why);
+}
+
 void RoomClient::joinLobby(const std::string& name, bool sql) {
     if (!connected()) return;
     send(json{{"type", "joinLobby"}, {"lobby", name}, {"lobbyKind", sql ? "sql" : "default"}}.dump());
@@ -413,18 +526,16 @@ void RoomClient::joinLobby(const std::string& name, bool sql) {
 void RoomClient::joinRandomRoom(const std::string& lobby, bool sql, const std::string& filter,
                                 int expectedMaxPlayers) {
     if (!connected() || inRoom()) return;
-    state_ = State::Joining;
-    send(json{{"type", "joinRandom"},
-              {"lobby", lobby},
-              {"lobbyKind", sql ? "sql" : "default"},
-              {"filter", filter},
-              {"expectedMaxPlayers", expectedMaxPlayers}}
-             .dump());
+    sendRoomRequestText(json{{"type", "joinRandom"},
+                             {"lobby", lobby},
+                             {"lobbyKind", sql ? "sql" : "default"},
+                             {"filter", filter},
+                             {"expectedMaxPlayers", expectedMaxPlayers}}
+                            .dump());
 }
 
 void RoomClient::sendRoomRequest(const char* type, const RoomOptions& options) {
     if (!connected() || inRoom()) return;
-    state_ = State::Joining;
     json request = {{"type", type},
                     {"lobby", options.lobby},
                     {"lobbyKind", options.sqlLobby ? "sql" : "default"},
@@ -435,7 +546,7 @@ void RoomClient::sendRoomRequest(const char* type, const RoomOptions& options) {
                     {"props", toJson(options.props)},
                     {"lobbyProps", options.lobbyProps}};
     if (options.name) request["name"] = *options.name;
-    send(request.dump());
+    sendRoomRequestText(request.dump());
 }
 
 void RoomClient::createRoom(const RoomOptions& options) {
@@ -453,6 +564,7 @@ void RoomClient::setNickname(const std::string& nickname) {
 
 void RoomClient::setLocalProperties(const Properties& props) {
     if (!connected()) return;
+    for (const auto& [key, value] : props) ownProps_.insert_or_assign(key, value);
     send(json{{"type", "setPlayerProps"}, {"props", toJson(props)}}.dump());
 }
 

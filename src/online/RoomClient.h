@@ -154,12 +154,32 @@ class RoomClient final : public RemoteCalls {
     void leaveRoomState();
     void dropped(const std::string& why, const std::string& text);
     RoomPlayer* findPlayer(int member);
+    void openSession(const std::string& url);
+    void sendRoomRequestText(std::string text);
+    void followRedirect(const std::string& address, const std::string& room);
+    bool retryAfterFailedMove(const std::string& code);
+    void arrived();
+    void giveUpMove(const std::string& why);
+
+    // A room request in flight, and where it has been sent on its way to the node hosting its room.
+    // The listener never hears of the moves: it sees the request answered, as with one node.
+    struct Move {
+        enum class Phase { None, Connecting, Joining };
+        Phase phase = Phase::None;
+        std::string room;  // the room named by the redirect; "" repeats the request itself
+        int hops = 0;      // redirects and repeats so far, bounded so that no loop of nodes goes on
+        bool away = false; // connected to a node other than the one the client was pointed at
+    };
 
     platform::RoomTransport& transport_;
     RoomListener* listener_ = nullptr;
     State state_ = State::Disconnected;
     std::string version_;
+    std::string url_; // where connect() pointed the client; a redirect never changes it
     std::string nickname_;
+    Properties ownProps_; // as the server holds them, to give a node the client moves to
+    std::string request_; // the last room request, to repeat it elsewhere
+    Move move_;
     std::string userId_;
     std::uint64_t session_ = 0; // raised by every connect and disconnect
 

@@ -3,6 +3,8 @@
 // A redis-server of the test's own on a free loopback port, and quarnix-rooms nodes that share it.
 // Every process is a child of the test, killed when its object goes; every wait is bounded.
 
+#include "../common/LocalPorts.h"
+
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
@@ -26,32 +28,8 @@
 
 namespace quarnix::rooms::testing {
 
-inline std::string findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        auto end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
-// A port nobody listened on a moment ago; the caller binds it soon after.
-inline unsigned short freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("no free port");
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using quarnix::testing::findProgram;
+using quarnix::testing::freePort;
 
 class Child {
   public:
