@@ -2,12 +2,18 @@
 #include "Match.h"
 #include "MatchOptions.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace quarnix::match;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::any_of(args.begin(), args.end(),
+                    [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+        std::cout << usageText;
+        return 0;
+    }
     MatchOptions options;
     try {
         options = parseArguments(args);
