@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption silent("no-sound", "Play no sounds.");
     const QCommandLineOption server(
         "server",
-        "Play online on the room server at <url> (else QUARNIX_ROOMS_URL; without "
-        "either, a server of this machine, started when none answers).",
+        "Play online on the room server at <url>, or any of several given as \"<url> <url>\" "
+        "(else QUARNIX_ROOMS_URL; without either, a server of this machine, started when none "
+        "answers).",
         "url");
     args.addOptions({data, language, size, screenshot, startup, silent, server});
     args.process(app);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 
 namespace quarnix::online {
 
@@ -161,8 +162,22 @@ void RoomClient::setListener(RoomListener* listener) {
 void RoomClient::connect(const std::string& url, const std::string& version) {
     disconnect();
     version_ = version;
-    url_ = url;
-    openSession(url);
+    untried_.clear();
+    std::string part;
+    for (char c : url + " ") {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\n') {
+            if (!part.empty()) untried_.push_back(std::move(part));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (untried_.empty()) untried_.push_back(url);
+    // Players spread over the nodes instead of all crowding the first one named.
+    std::shuffle(untried_.begin(), untried_.end(), std::mt19937(std::random_device{}()));
+    url_ = std::move(untried_.back());
+    untried_.pop_back();
+    openSession(url_);
 }
 
 void RoomClient::openSession(const std::string& url) {
@@ -181,6 +196,7 @@ void RoomClient::disconnect() {
     ownProps_.clear();
     request_.clear();
     move_ = {};
+    untried_.clear();
     leaveRoomState();
     waiting_.clear();
     kept_.clear();
@@ -270,6 +286,13 @@ void RoomClient::handleClosed(const std::string& why) {
     }
     // The listener has known the client as connected since the first welcome, moves or not.
     const bool welcomed = state_ >= State::Connected || move_.phase != Move::Phase::None;
+    if (!welcomed && !untried_.empty()) {
+        // That node is down: the next one of the service.
+        url_ = std::move(untried_.back());
+        untried_.pop_back();
+        openSession(url_);
+        return;
+    }
     ++session_;
     state_ = State::Disconnected;
     userId_.clear();
@@ -320,6 +343,7 @@ void RoomClient::handleText(const std::string& text) {
             if (state_ != State::Connecting) throw Malformed{"a second welcome"};
             userId_ = requiredString(message, "userId");
             state_ = State::Connected;
+            untried_.clear(); // a later loss of this connection is a disconnect, not a failover
             if (move_.phase == Move::Phase::Connecting)
                 arrived();
             else if (listener)

@@ -84,6 +84,8 @@ class RoomClient final : public RemoteCalls {
     void setListener(RoomListener* listener);
     RoomListener* listener() const { return listener_; }
 
+    // url is one address (ws://host:port/path) or several, split by spaces or commas: the nodes of
+    // one room service, tried in a random order until one welcomes the client.
     void connect(const std::string& url, const std::string& version);
     void disconnect() override;
     State state() const { return state_; }
@@ -175,7 +177,8 @@ class RoomClient final : public RemoteCalls {
     RoomListener* listener_ = nullptr;
     State state_ = State::Disconnected;
     std::string version_;
-    std::string url_; // where connect() pointed the client; a redirect never changes it
+    std::string url_;                  // the address that welcomed the client; a redirect keeps it
+    std::vector<std::string> untried_; // addresses of connect() not tried yet, next one last
     std::string nickname_;
     Properties ownProps_; // as the server holds them, to give a node the client moves to
     std::string request_; // the last room request, to repeat it elsewhere

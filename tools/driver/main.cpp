@@ -33,7 +33,8 @@ void usage() {
            "One command a line on standard input, one JSON answer a line on standard output.\n"
            "The settings and the saved game are read from and written to DIR; without --data, to a new\n"
            "empty folder under $TMPDIR (or /tmp) that is removed when the driver ends.\n"
-           "--server names the room server (else QUARNIX_ROOMS_URL, else ws://127.0.0.1:8650); --realtime\n"
+           "--server names the room server, or several nodes of one split by spaces or commas (else\n"
+           "QUARNIX_ROOMS_URL, else ws://127.0.0.1:8650); --realtime\n"
            "lets the game's clock follow the wall clock, for online play.\n"
            "Type 'help' for the commands.\n";
 }

@@ -30,7 +30,11 @@ class AcrossNodes : public EndToEnd {
                 << "node " << i << " did not start";
             urls_.push_back("ws://127.0.0.1:" + port);
         }
+        // The service as a player may be given it: a node that is down (nobody listens there), and one
+        // that is up.
+        urls_.push_back("ws://127.0.0.1:" + std::to_string(freePort()) + "/ " + urls_[1]);
     }
+    static constexpr std::size_t withADeadNode = nodeCount;
     void TearDown() override {
         EndToEnd::TearDown();
         nodes_.clear();
@@ -62,8 +66,8 @@ TEST_F(AcrossNodes, PeopleOnTwoNodesFindEachOtherByBoardAndPlayToTheEnd) {
     Client& anna = client("Anna", 0);
     onBoard(anna, 4);
     anna.ask("press Searchgame");
-    anna.ask("waitfor room 1 5000"); // nothing to find: Anna's room is made on her node
-    Client& ben = client("Bruno", 1);
+    anna.ask("waitfor room 1 5000");              // nothing to find: Anna's room is made on her node
+    Client& ben = client("Bruno", withADeadNode); // ends up on node 1, whichever it tries first
     onBoard(ben, 4);
     ben.ask("press Searchgame"); // found through the directory, joined on Anna's node
     startTogether({&anna, &ben});

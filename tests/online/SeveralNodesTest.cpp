@@ -1,13 +1,20 @@
-// With several room server nodes, a room request may be answered by "go to that node". The client
-// follows on its own; the menu above it sees only its request answered.
+// A room service of several nodes: the client may be given the nodes' addresses and takes the first
+// that answers, and a room request may be answered by "go to that node", which the client follows
+// on its own. The menu above it sees one connection and its request answered.
 
 #include "OnlineFixture.h"
+
+#include <set>
 
 namespace quarnix::testing {
 namespace {
 
 class Redirects : public OnlineFixture {
   public:
+    void TearDown() override {
+        online::setServerUrl("");
+        OnlineFixture::TearDown();
+    }
     // In the lobby with a public search for board 0 sent, as Anna.
     void searching() {
         server.sent.clear();
@@ -158,6 +165,28 @@ TEST_F(Redirects, ARedirectOutsideARequestIsDropped) {
     redirect("127.0.0.1:8651");
     EXPECT_EQ(server.opens, opens);
     EXPECT_FALSE(platform.errorLines.empty());
+}
+
+TEST_F(Redirects, OfSeveralAddressesTheFirstThatAnswersIsUsedAndAllDownIsNoConnection) {
+    online::setServerUrl("ws://127.0.0.1:8651/, ws://127.0.0.1:8652/");
+    openPastConsent();
+    press("PlayOnlineClick");
+    const std::string first = server.url;
+    server.closedByServer(); // that node is down
+    EXPECT_NE(server.url, first);
+    const std::set<std::string> tried = {first, server.url};
+    EXPECT_EQ(tried, std::set<std::string>({"ws://127.0.0.1:8651/", "ws://127.0.0.1:8652/"}));
+    EXPECT_FALSE(shown(mw::NoInternetText));
+    welcomedThere();
+    EXPECT_EQ(server.of("joinLobby").size(), 1u);
+    EXPECT_TRUE(client().connected());
+
+    while (!shown(mw::MainMenu)) press("BackClick");
+    press("PlayOnlineClick");
+    server.closedByServer();
+    server.closedByServer();
+    EXPECT_TRUE(shown(mw::NoInternetText));
+    EXPECT_EQ(server.opens, 4);
 }
 
 } // namespace
