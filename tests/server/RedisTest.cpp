@@ -321,6 +321,173 @@ TEST_F(RedisNodes, TwoDirectoriesNeverHandOutMoreSeatsThanARoomHas) {
     EXPECT_EQ(std::get<ErrorCode>(none), ErrorCode::NoMatch);
 }
 
+// Redis evaluates the node's parsed filter itself (Lua, over the stored JSON of the shown props):
+// every filter must pick the same rooms, in the same order, as the C++ filter over the memory
+// directory's listings.
+TEST_F(RedisNodes, FiltersPickTheSameRoomsInRedisAsInMemory) {
+    RedisDirectoryOptions o;
+    o.url = *RedisUrl::parse(redis_->url(), nullptr);
+    o.publicAddress = "a:1";
+    RedisRoomDirectory redisDirectory(o, 10000, 16, 32);
+    MemoryRoomDirectory memoryDirectory(10000, 16, 32);
+    const std::vector<std::string> filterable{"C0", "C1", "C2", "F"};
+    // Shown props of the rooms, oldest first; C2 is a prop of every room but shown by none.
+    const std::vector<Properties> shown = {
+        {{"C0", 5}, {"C1", "abc"}},
+        {{"C0", 4}, {"C1", "MO9"}},
+        {{"C0", -3}},
+        {{"C1", "MO10"}},
+        {{"C0", "5"}}, // the text 5, not the number
+        {{"C0", 2147483647}, {"C1", "Zeta"}},
+        {{"C0", 0}, {"C1", ""}, {"F", true}},
+        {},
+        {{"C0", 6}, {"C1", "abd"}},
+        {{"C1", "\xc3\xa9t\xc3\xa9"}}, // bytes above 127 sort after every ASCII letter
+    };
+    struct Case {
+        const char* filter;
+        std::vector<int> rooms; // that match, oldest first
+    };
+    const Case cases[] = {
+        {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"C0 = 5", {0}},
+        {"C0 == '5'", {4}},
+        {"C0 <> 5", {1, 2, 5, 6, 8}}, // only numbers are unequal to a number
+        {"C0 != 5", {1, 2, 5, 6, 8}},
+        {"C0 < 5", {1, 2, 6}},
+        {"C0 <= 5", {0, 1, 2, 6}},
+        {"C0 > 5", {5, 8}},
+        {"C0 >= 5", {0, 5, 8}},
+        {"C0 = -3", {2}},
+        {"C0 > 2147483646", {5}},
+        {"C0 = 2147483648", {}},
+        {"C0 < 99999999999", {0, 1, 2, 5, 6, 8}},
+        {"C0 > -99999999999", {0, 1, 2, 5, 6, 8}},
+        {"C1 = MO9", {1}},
+        {"C1 < MO9", {3, 6}},   // MO10 sorts before MO9 as text
+        {"C1 >= a", {0, 8, 9}}, // byte order: Z before a, whatever Redis's locale says
+        {"C1 > Zeta", {0, 8, 9}},
+        {"C1 <= abc", {0, 1, 3, 5, 6}},
+        {"C1 = ''", {6}},
+        {"C1 <> abc", {1, 3, 5, 6, 8, 9}},
+        {"C1 >= '\xc3\xa9'", {9}},
+        {"C1 = 5", {}}, // a text never equals a number
+        {"F = 1", {}},  // booleans compare with nothing
+        {"F <> 1", {}},
+        {"C2 = 1", {}},                            // not shown by the lobby
+        {"C2 <> 1", {}},                           // missing is false for <> too
+        {"C0 = 5 OR C0 = 4 AND C1 = MO9", {0, 1}}, // AND before OR
+        {"(C0 = 5 OR C0 = 4) AND C1 = MO9", {1}},
+        {"C1 = MO9 AND C0 = 4 OR C0 = 6", {1, 8}},
+        {"C0 = 6 OR C1 = MO10 AND (C0 = 1 OR C0 <> 1)", {8}},
+        {"((C0 >= 0) AND (C0 <= 5))", {0, 1, 6}},
+        {"C0 = 5 or C0 = 6 and C1 = abd", {0, 8}},
+        {"C0 = 0 OR C0 = 1 OR C0 = 2 OR C0 = 3 OR C0 = 4", {1, 6}},
+        {"C0 < 0 OR (C1 > M AND (C1 < N OR C0 = 6)) AND C0 >= 4", {1, 2, 8}},
+        {"C0 >= 0 AND C0 <= 6 AND C1 <> abc AND C1 <> abd", {1, 6}},
+    };
+    RoomDirectory* directories[] = {&memoryDirectory, &redisDirectory};
+    std::vector<std::shared_ptr<Room>> keep; // every seat stays taken, so each room is found once
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parsed = Filter::parse(c.filter, filterable);
+        ASSERT_TRUE(std::holds_alternative<Filter>(parsed)) << c.filter;
+        const Filter& filter = std::get<Filter>(parsed);
+        for (RoomDirectory* directory : directories) {
+            const std::string where = directory == &memoryDirectory ? "memory" : "Redis";
+            const LobbyRef lobby{"filters" + std::to_string(i), LobbyKind::Sql};
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                RoomOptions options;
+                options.name = "f" + std::to_string(i) + "-" + std::to_string(k);
+                options.maxPlayers = 2;
+                options.props = shown[k];
+                options.props["C2"] = 1;
+                for (const auto& [name, value] : shown[k]) options.lobbyProps.push_back(name);
+                auto r = directory->create("1.2.2", lobby, options);
+                ASSERT_TRUE(std::holds_alternative<RoomDirectory::Ticket>(r)) << where;
+                keep.push_back(std::get<RoomDirectory::Ticket>(r).room);
+            }
+            std::vector<int> found;
+            for (std::size_t k = 0; k <= shown.size(); ++k) {
+                auto r = directory->joinRandom("1.2.2", lobby, filter, 2, nullptr);
+                if (auto* error = std::get_if<ErrorCode>(&r)) {
+                    EXPECT_EQ(*error, ErrorCode::NoMatch) << where << " " << c.filter;
+                    break;
+                }
+                const auto& ticket = std::get<RoomDirectory::Ticket>(r);
+                ASSERT_TRUE(ticket.room) << where << " " << c.filter;
+                const std::string& name = ticket.room->name();
+                found.push_back(std::stoi(name.substr(name.find('-') + 1)));
+                keep.push_back(ticket.room);
+            }
+            EXPECT_EQ(found, c.rooms) << where << ": " << c.filter;
+        }
+    }
+}
+
+// The round trips to Redis of each kind of join-random answer, after the scripts are loaded.
+TEST_F(RedisNodes, AJoinRandomIsOneRoundTrip) {
+    auto options = [&](const std::string& address) {
+        RedisDirectoryOptions o;
+        o.url = *RedisUrl::parse(redis_->url(), nullptr);
+        o.publicAddress = address;
+        o.renewEvery = std::chrono::minutes(1); // no renewal among the counted calls
+        o.nodeTtl = std::chrono::minutes(2);
+        return o;
+    };
+    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    const LobbyRef lobby{"trips", LobbyKind::Sql};
+    auto filter = [](const char* text) { return std::get<Filter>(Filter::parse(text, {"C0"})); };
+    auto room = [](int key, std::optional<std::string> name = std::nullopt) {
+        RoomOptions o;
+        o.name = std::move(name);
+        o.maxPlayers = 2;
+        o.props = {{"C0", key}};
+        o.lobbyProps = {"C0"};
+        return o;
+    };
+    std::vector<std::shared_ptr<Room>> keep;
+    // Rooms that do not match lie before the ones that do, so the script walks past them.
+    for (int i = 0; i < 20; ++i)
+        keep.push_back(std::get<RoomDirectory::Ticket>(b.create("1.2.2", lobby, room(9))).room);
+    keep.push_back(std::get<RoomDirectory::Ticket>(a.create("1.2.2", lobby, room(1))).room);
+    keep.push_back(std::get<RoomDirectory::Ticket>(b.create("1.2.2", lobby, room(2))).room);
+    a.joinRandom("1.2.2", lobby, filter("C0 = 7"), 0, nullptr); // loads the script
+
+    const RoomOptions createSeven = room(7), createTaken = room(7, "taken");
+    keep.push_back(std::get<RoomDirectory::Ticket>(a.create("1.2.2", lobby, room(8, "taken"))).room);
+    struct Case {
+        const char* what;
+        const char* filter;
+        const RoomOptions* createIfNone;
+        const char* answer; // joined, created, redirect or an error
+    };
+    const Case cases[] = {
+        {"a room of this node", "C0 = 1", nullptr, "joined"},
+        {"a room of another node", "C0 = 2", nullptr, "redirect"},
+        {"no room", "C0 = 3", nullptr, "no_match"},
+        {"no room, so one is made", "C0 = 3", &createSeven, "created"},
+        {"the room just made", "C0 = 7", nullptr, "joined"},
+        {"no room, and the name to make exists", "C0 = 3", &createTaken, "name_taken"},
+    };
+    for (const auto& c : cases) {
+        const auto before = a.roundTrips();
+        auto r = a.joinRandom("1.2.2", lobby, filter(c.filter), 0, c.createIfNone);
+        EXPECT_EQ(a.roundTrips() - before, 1u) << c.what;
+        std::string answer;
+        if (auto* error = std::get_if<ErrorCode>(&r)) {
+            answer = *error == ErrorCode::NoMatch     ? "no_match"
+                     : *error == ErrorCode::NameTaken ? "name_taken"
+                                                      : "other";
+        } else {
+            const auto& t = std::get<RoomDirectory::Ticket>(r);
+            answer = !t.room ? "redirect" : t.created ? "created" : "joined";
+            if (t.room) keep.push_back(t.room);
+        }
+        EXPECT_EQ(answer, c.answer) << c.what;
+    }
+}
+
 TEST_F(RedisNodes, TheRoomsOfAKilledNodeLeaveAndDoNotComeBack) {
     auto b = std::make_unique<Node>(*redis_);
     auto a = std::make_unique<Node>(*redis_);
