@@ -197,16 +197,20 @@ TEST_F(RedisNodes, APrivateNameIsFoundOnItsNode) {
     EXPECT_EQ(follow(third->expect("redirect"), third, "Third")["code"], "room_full");
 }
 
+// 200 searchers race for the 100 free seats of 50 rooms spread over three nodes. Every search of one
+// moment points at the same oldest room, so most redirected searchers find it full and search again.
+// Each thread drives its share of searchers in step: all of them send, then all read, so that the
+// searches of all threads are in flight together.
 TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
-    constexpr int kNodes = 3, kRoomsPerNode = 2, kMaxPlayers = 3, kClients = 30, kAttempts = 6;
+    constexpr int kNodes = 3, kRooms = 50, kMaxPlayers = 3, kClients = 200, kThreads = 8, kAttempts = 100;
     std::vector<std::unique_ptr<Node>> nodes;
     for (int i = 0; i < kNodes; ++i) nodes.push_back(std::make_unique<Node>(*redis_));
     std::vector<std::unique_ptr<TestClient>> hosts;
-    std::set<std::string> names;
-    for (int i = 0; i < kNodes * kRoomsPerNode; ++i) {
+    std::map<std::string, int> roomOf; // room name → index of its host
+    for (int i = 0; i < kRooms; ++i) {
         hosts.push_back(player(*nodes[i % kNodes], "Host"));
         hosts.back()->send(publicRoom(1, kMaxPlayers));
-        names.insert(hosts.back()->expect("joined")["room"]["name"].get<std::string>());
+        roomOf[hosts.back()->expect("joined")["room"]["name"].get<std::string>()] = i;
     }
     // A decoy of another board that must stay empty.
     auto decoy = player(*nodes[0], "Decoy");
@@ -214,49 +218,96 @@ TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
     decoy->expect("joined");
 
     std::mutex mutex;
-    std::map<std::string, int> seated; // room → searchers that got in
-    std::atomic<int> noMatch{0}, failures{0};
-    std::vector<std::unique_ptr<TestClient>> keep(kClients); // seats are held until the end
+    std::vector<int> seated(kRooms, 0); // searchers that got in, by room
+    std::atomic<int> noMatch{0}, failures{0}, gaveUp{0}, mostAttempts{0};
+    std::vector<std::vector<std::unique_ptr<TestClient>>> keep(kThreads); // seats are held until the end
+    auto portOf = [&](const json& redirect) {
+        const std::string address = redirect.at("address");
+        auto colon = address.rfind(':');
+        EXPECT_EQ(address.substr(0, colon), "127.0.0.1");
+        return static_cast<unsigned short>(std::stoi(address.substr(colon + 1)));
+    };
+    auto joined = [&](const json& m, int t, std::unique_ptr<TestClient> client) {
+        const std::string name = m["room"]["name"];
+        auto room = roomOf.find(name);
+        EXPECT_NE(room, roomOf.end()) << name; // never the decoy
+        EXPECT_LE(m["players"].size(), static_cast<std::size_t>(kMaxPlayers)) << name;
+        std::lock_guard lock(mutex);
+        if (room != roomOf.end()) ++seated[static_cast<std::size_t>(room->second)];
+        keep[static_cast<std::size_t>(t)].push_back(std::move(client));
+    };
     std::vector<std::thread> threads;
-    for (int i = 0; i < kClients; ++i) {
-        threads.emplace_back([&, i] {
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
             try {
-                const Node& home = *nodes[i % kNodes];
-                for (int attempt = 0; attempt < kAttempts; ++attempt) {
-                    auto client = player(home, "P" + std::to_string(i));
-                    client->send(search("C0 = 1", kMaxPlayers));
-                    json m = client->next();
-                    if (m["type"] == "redirect") m = follow(m, client, "P" + std::to_string(i));
-                    if (m["type"] == "joined") {
-                        EXPECT_LE(m["players"].size(), static_cast<std::size_t>(kMaxPlayers));
-                        std::lock_guard lock(mutex);
-                        ++seated[m["room"]["name"].get<std::string>()];
-                        keep[i] = std::move(client);
-                        return;
-                    }
-                    if (m.value("code", "") == "no_match") {
-                        ++noMatch;
-                        return;
-                    }
-                    // room_full after a redirect: someone else was faster; search again
-                    EXPECT_EQ(m.value("code", ""), "room_full") << m.dump();
+                // Searcher i searches from node i % kNodes.
+                std::vector<std::unique_ptr<TestClient>> searching;
+                for (int i = t; i < kClients; i += kThreads) {
+                    searching.push_back(std::make_unique<TestClient>(nodes[i % kNodes]->port()));
+                    searching.back()->send({{"type", "hello"}, {"version", "1.2.2"}, {"nickname", "P"}});
                 }
+                for (auto& c : searching) c->expect("welcome");
+                for (int attempt = 1; attempt <= kAttempts && !searching.empty(); ++attempt) {
+                    mostAttempts = std::max(mostAttempts.load(), attempt);
+                    for (auto& c : searching) c->send(search("C0 = 1", kMaxPlayers));
+                    std::vector<std::unique_ptr<TestClient>> again;
+                    std::vector<std::pair<std::unique_ptr<TestClient>, std::unique_ptr<TestClient>>>
+                        redirected;
+                    for (auto& c : searching) {
+                        json m = c->next();
+                        if (m["type"] == "joined") {
+                            joined(m, t, std::move(c));
+                        } else if (m["type"] == "redirect") {
+                            auto there = std::make_unique<TestClient>(portOf(m));
+                            there->send({{"type", "hello"}, {"version", "1.2.2"}, {"nickname", "P"}});
+                            there->send({{"type", "joinRoom"}, {"name", m["name"]}});
+                            redirected.emplace_back(std::move(c), std::move(there));
+                        } else if (m.value("code", "") == "no_match") {
+                            ++noMatch;
+                        } else {
+                            ADD_FAILURE() << m.dump();
+                        }
+                    }
+                    for (auto& [home, there] : redirected) {
+                        there->expect("welcome");
+                        json m = there->next();
+                        if (m["type"] == "joined") {
+                            joined(m, t, std::move(there));
+                        } else {
+                            // Someone else was faster: search again from home.
+                            EXPECT_EQ(m.value("code", ""), "room_full") << m.dump();
+                            again.push_back(std::move(home));
+                        }
+                    }
+                    searching = std::move(again);
+                }
+                gaveUp += static_cast<int>(searching.size());
             } catch (const std::exception& e) {
                 ++failures;
                 ADD_FAILURE() << e.what();
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(gaveUp.load(), 0);
+    // Every seat taken, none twice: by the answers, by the hosts and by the directory.
     int total = 0;
-    for (const auto& [name, n] : seated) {
-        EXPECT_TRUE(names.count(name)) << name;
-        EXPECT_LE(n, kMaxPlayers - 1) << name;
-        total += n;
+    for (const auto& [name, i] : roomOf) {
+        const std::size_t index = static_cast<std::size_t>(i);
+        EXPECT_EQ(seated[index], kMaxPlayers - 1) << name;
+        total += seated[index];
+        int entered = 0;
+        for (const auto& m : hosts[index]->drain()) entered += m.value("type", "") == "playerEntered";
+        EXPECT_EQ(entered, kMaxPlayers - 1) << name;
+        EXPECT_EQ(redis_->command({"HGET", "quarnix:room:1.2.2\n" + name, "seats"}),
+                  std::to_string(kMaxPlayers))
+            << name;
     }
-    EXPECT_EQ(total, kNodes * kRoomsPerNode * (kMaxPlayers - 1));
+    EXPECT_EQ(total, kRooms * (kMaxPlayers - 1));
     EXPECT_EQ(noMatch.load(), kClients - total);
+    EXPECT_TRUE(decoy->drain().empty());
+    ::testing::Test::RecordProperty("mostAttempts", mostAttempts.load());
 }
 
 // The racing is the directory's own: two nodes in this process claim seats from many threads, with
