@@ -372,6 +372,66 @@ TEST_F(RedisNodes, TwoDirectoriesNeverHandOutMoreSeatsThanARoomHas) {
     EXPECT_EQ(std::get<ErrorCode>(none), ErrorCode::NoMatch);
 }
 
+// Searchers that create a room when nothing matches, all at once on two nodes: each search and its
+// creation are one step, so they pair up instead of each waiting alone in a room of its own.
+TEST_F(RedisNodes, SearchersThatCreateWhenNothingMatchesPairUp) {
+    auto options = [&](const std::string& address) {
+        RedisDirectoryOptions o;
+        o.url = *RedisUrl::parse(redis_->url(), nullptr);
+        o.publicAddress = address;
+        return o;
+    };
+    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    RedisRoomDirectory* dirs[] = {&a, &b};
+    const LobbyRef lobby{"pairs", LobbyKind::Sql};
+    auto filter = std::get<Filter>(Filter::parse("C0 = 4", {"C0"}));
+    RoomOptions create;
+    create.maxPlayers = 2;
+    create.props = {{"C0", 4}};
+    create.lobbyProps = {"C0"};
+    constexpr int kThreads = 8, kRounds = 50;
+    std::mutex mutex;
+    std::map<const Room*, int> seats;
+    std::vector<std::shared_ptr<Room>> keep;
+    std::atomic<int> created{0}, redirects{0}, others{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            RedisRoomDirectory& home = *dirs[t % 2];
+            for (int i = 0; i < kRounds; ++i) {
+                auto r = home.joinRandom("1.2.2", lobby, filter, 2, &create);
+                auto* ticket = std::get_if<RoomDirectory::Ticket>(&r);
+                if (ticket && !ticket->room) {
+                    // Another node's room: joined there, as the client would after the redirect.
+                    ++redirects;
+                    r = dirs[1 - t % 2]->join("1.2.2", ticket->redirectName);
+                    ticket = std::get_if<RoomDirectory::Ticket>(&r);
+                }
+                if (!ticket) {
+                    ++others; // full by the time the redirected join came
+                    continue;
+                }
+                created += ticket->created;
+                std::lock_guard lock(mutex);
+                ++seats[ticket->room.get()];
+                keep.push_back(ticket->room);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    int total = 0, alone = 0;
+    for (const auto& [room, n] : seats) {
+        EXPECT_LE(n, 2);
+        total += n;
+        alone += n == 1;
+    }
+    EXPECT_EQ(total + others.load(), kThreads * kRounds);
+    EXPECT_EQ(static_cast<int>(seats.size()), created.load());
+    // A redirected join that came too late leaves its searcher out, not alone in a room of its own;
+    // only the last room made may still wait for its second player.
+    EXPECT_LE(alone, 1) << "rooms " << seats.size() << ", redirects " << redirects.load();
+}
+
 // Redis evaluates the node's parsed filter itself (Lua, over the stored JSON of the shown props):
 // every filter must pick the same rooms, in the same order, as the C++ filter over the memory
 // directory's listings.
