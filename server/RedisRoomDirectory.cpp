@@ -173,7 +173,7 @@ for _, rk in ipairs(redis.call('ZRANGE', lobby, 0, depth - 1)) do
     if not addr[h[1]] then
       drop(rk, h[1])
     elseif (want == 0 or tonumber(h[2]) == want) and h[4] == '1' and h[5] == '1'
-        and tonumber(h[3]) < tonumber(h[2]) and matches(h[6]) then
+        and (tonumber(h[3]) or 0) < (tonumber(h[2]) or 0) and matches(h[6]) then
       if h[1] ~= me then return {'redirect', rk, addr[h[1]]} end
       redis.call('HINCRBY', key, 'seats', 1)
       refresh(rk)
