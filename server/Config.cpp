@@ -13,7 +13,7 @@ namespace quarnix::rooms {
 Config::Config() {
     // The filterable names of the SQL-filter lobby: the game filters on "C0" only, and keeps the rest
     // free for later boards and modes.
-    for (int i = 0; i < 10; ++i) filterable.push_back("C" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) filterable.push_back(std::string("C").append(std::to_string(i)));
 }
 
 namespace {

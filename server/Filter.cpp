@@ -231,6 +231,39 @@ std::variant<Filter, FilterError> Filter::parse(std::string_view text,
     return f;
 }
 
+std::vector<Filter::Step> Filter::postfix() const {
+    std::vector<Step> out;
+    if (root_ < 0) return out;
+    // Children are added before their parent, but a parenthesised group may be added before
+    // the comparison to its left, so walk the tree rather than the array. Iterative: the depth is
+    // bounded by the parser, the breadth of a chain is not.
+    struct Frame {
+        int node;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack{{root_}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const Node& n = nodes_[static_cast<std::size_t>(f.node)];
+        if (n.kind != Node::Kind::Compare && f.next < n.children.size()) {
+            stack.push_back({n.children[f.next++]});
+            continue;
+        }
+        Step s;
+        s.op = n.op;
+        if (n.kind == Node::Kind::Compare) {
+            s.property = n.property;
+            s.literal = n.literal;
+        } else {
+            s.kind = n.kind == Node::Kind::And ? Step::Kind::And : Step::Kind::Or;
+            s.arity = n.children.size();
+        }
+        out.push_back(std::move(s));
+        stack.pop_back();
+    }
+    return out;
+}
+
 bool Filter::matches(const Properties& shown) const {
     return root_ < 0 || eval(root_, shown);
 }

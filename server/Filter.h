@@ -44,6 +44,19 @@ class Filter {
     bool matches(const Properties& shown) const;
     bool empty() const { return nodes_.empty(); }
 
+    // The parsed filter as plain data in postfix order, for a store that evaluates it beside its
+    // rooms instead of sending the rooms here: a comparison pushes its result, And and Or replace
+    // the last `arity` results with theirs. Empty for the filter that matches every room.
+    struct Step {
+        enum class Kind : std::uint8_t { Compare, And, Or };
+        Kind kind = Kind::Compare;
+        Op op = Op::Eq;
+        std::size_t arity = 0;
+        std::string property;
+        std::variant<std::int64_t, std::string> literal;
+    };
+    std::vector<Step> postfix() const;
+
   private:
     struct Node {
         enum class Kind : std::uint8_t { And, Or, Compare };

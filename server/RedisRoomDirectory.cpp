@@ -5,6 +5,8 @@
 #include <hiredis/hiredis.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace quarnix::rooms {
@@ -25,23 +27,6 @@ std::string encodeShown(const Properties& props) {
     json o = json::object();
     for (const auto& [k, v] : props) o[k] = std::visit([](const auto& x) { return json(x); }, v);
     return o.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-// Written by our own nodes only, but read defensively: a bad entry matches nothing rather than throw.
-Properties decodeShown(std::string_view text) {
-    Properties out;
-    json o = json::parse(text, nullptr, false);
-    if (!o.is_object()) return out;
-    for (const auto& [k, v] : o.items()) {
-        if (v.is_boolean()) {
-            out.emplace(k, v.get<bool>());
-        } else if (v.is_number_integer()) {
-            out.emplace(k, v.get<std::int32_t>());
-        } else if (v.is_string()) {
-            out.emplace(k, v.get<std::string>());
-        }
-    }
-    return out;
 }
 
 std::string newNodeId() {
@@ -76,6 +61,23 @@ local function refresh(rk)
   end
 end
 local function alive(node) return redis.call('EXISTS', P .. 'node:' .. node) == 1 end
+-- A new room of this node with its first seat taken. Returns '1' when the node had to register
+-- again first (Redis lost it), or the room would be dead on arrival; its other rooms are then
+-- listed again by its renewal.
+local function create(rk, me, address, ttl, lobby, max, open, visible, shown)
+  local lost = '0'
+  if not alive(me) then
+    redis.call('SET', P .. 'node:' .. me, address, 'PX', ttl)
+    redis.call('SADD', P .. 'nodes', me)
+    lost = '1'
+  end
+  local seq = redis.call('INCR', P .. 'seq')
+  redis.call('HSET', P .. 'room:' .. rk, 'node', me, 'lobby', lobby, 'seq', seq, 'max', max, 'seats', 1,
+             'open', open, 'visible', visible, 'shown', shown)
+  redis.call('SADD', P .. 'noderooms:' .. me, rk)
+  refresh(rk)
+  return lost
+end
 )lua";
 
 // ARGV: prefix, node, room key, join|create|either, address, ttl ms, lobby, max, open, visible, shown.
@@ -95,42 +97,98 @@ if node then
   return {'ok'}
 end
 if mode == 'join' then return {'notfound'} end
-local lost = '0'
-if not alive(me) then
-  -- Registered again at once, or the room would be dead on arrival; the node's other rooms
-  -- are listed again by its renewal.
-  redis.call('SET', P .. 'node:' .. me, ARGV[5], 'PX', ARGV[6])
-  redis.call('SADD', P .. 'nodes', me)
-  lost = '1'
-end
-local seq = redis.call('INCR', P .. 'seq')
-redis.call('HSET', key, 'node', me, 'lobby', ARGV[7], 'seq', seq, 'max', ARGV[8], 'seats', 1,
-           'open', ARGV[9], 'visible', ARGV[10], 'shown', ARGV[11])
-redis.call('SADD', P .. 'noderooms:' .. me, rk)
-refresh(rk)
-return {'created', lost}
+return {'created', create(rk, me, ARGV[5], ARGV[6], ARGV[7], ARGV[8], ARGV[9], ARGV[10], ARGV[11])}
 )lua";
 
-// ARGV: prefix, lobby, depth, expected max players (0: any). Returns room key, node, address, shown
-// for each live joinable room, oldest first.
-constexpr const char* kSearch = R"lua(
-local lobby = P .. 'lobby:' .. ARGV[2]
-local want = tonumber(ARGV[4])
-local out, addr = {}, {}
-for _, rk in ipairs(redis.call('ZRANGE', lobby, 0, tonumber(ARGV[3]) - 1)) do
-  local h = redis.call('HMGET', P .. 'room:' .. rk, 'node', 'max', 'shown')
+// ARGV: prefix, node, lobby, depth, expected max players (0: any), the filter's step count, four
+// values per step (see appendFilter), and, when a room is to be created if none matches: room key,
+// address, ttl ms, max, open, visible, shown.
+// Walks the lobby's live joinable rooms oldest first, at most depth of them, and takes a seat in the
+// first that matches when it is this node's: {'ok', room key}; {'redirect', room key, address} when
+// it is another node's; else {'created', room key, lost}, {'taken'} when the new name exists, or
+// {'none'}. The filter is data, evaluated here as the node's Filter::matches does.
+constexpr const char* kJoinRandom = R"lua(
+local me, lobbyName, depth, want, n = ARGV[2], ARGV[3], tonumber(ARGV[4]), tonumber(ARGV[5]), tonumber(ARGV[6])
+local lobby = P .. 'lobby:' .. lobbyName
+local steps = {}
+for s = 1, n do
+  local b = 6 + (s - 1) * 4
+  local op, a, t, v = ARGV[b + 1], ARGV[b + 2], ARGV[b + 3], ARGV[b + 4]
+  if op == 'and' or op == 'or' then a = tonumber(a) elseif t == 'i' then v = tonumber(v) end
+  steps[s] = {op, a, t, v}
+end
+-- Texts compare byte by byte, as on the node, and never by the collation of Redis's locale.
+local function before(x, y)
+  for i = 1, math.min(#x, #y) do
+    local a, b = string.byte(x, i), string.byte(y, i)
+    if a ~= b then return a < b end
+  end
+  return #x < #y
+end
+local function compare(v, op, lit)
+  if op == '=' then return v == lit end
+  if op == '<>' then return v ~= lit end
+  local lt, gt
+  if type(v) == 'number' then lt, gt = v < lit, v > lit else lt, gt = before(v, lit), before(lit, v) end
+  if op == '<' then return lt end
+  if op == '<=' then return not gt end
+  if op == '>' then return gt end
+  return not lt
+end
+local function matches(shown)
+  if n == 0 then return true end
+  -- A bad entry shows nothing, so it matches no comparison, as on the node.
+  local ok, props = pcall(cjson.decode, shown or '')
+  if not ok or type(props) ~= 'table' then props = {} end
+  local stack, top = {}, 0
+  for s = 1, n do
+    local op, a, t, lit = steps[s][1], steps[s][2], steps[s][3], steps[s][4]
+    if op == 'and' or op == 'or' then
+      local r = op == 'and'
+      for i = top - a + 1, top do
+        if op == 'and' then r = r and stack[i] else r = r or stack[i] end
+      end
+      top = top - a + 1
+      stack[top] = r
+    else
+      local v, r = props[a], false
+      -- Only an integer meets an integer and a text a text; anything else, or nothing, is false.
+      if (t == 'i' and type(v) == 'number') or (t == 's' and type(v) == 'string') then
+        r = compare(v, op, lit)
+      end
+      top = top + 1
+      stack[top] = r
+    end
+  end
+  return stack[1] == true
+end
+local addr = {}
+for _, rk in ipairs(redis.call('ZRANGE', lobby, 0, depth - 1)) do
+  local key = P .. 'room:' .. rk
+  local h = redis.call('HMGET', key, 'node', 'max', 'seats', 'open', 'visible', 'shown')
   if not h[1] then
     redis.call('ZREM', lobby, rk)
   else
     if addr[h[1]] == nil then addr[h[1]] = redis.call('GET', P .. 'node:' .. h[1]) end
     if not addr[h[1]] then
       drop(rk, h[1])
-    elseif want == 0 or tonumber(h[2]) == want then
-      out[#out + 1] = rk; out[#out + 1] = h[1]; out[#out + 1] = addr[h[1]]; out[#out + 1] = h[3]
+    elseif (want == 0 or tonumber(h[2]) == want) and h[4] == '1' and h[5] == '1'
+        and (tonumber(h[3]) or 0) < (tonumber(h[2]) or 0) and matches(h[6]) then
+      if h[1] ~= me then return {'redirect', rk, addr[h[1]]} end
+      redis.call('HINCRBY', key, 'seats', 1)
+      refresh(rk)
+      return {'ok', rk}
     end
   end
 end
-return out
+local c = 7 + n * 4
+local rk = ARGV[c]
+if not rk then return {'none'} end
+local node = redis.call('HGET', P .. 'room:' .. rk, 'node')
+if node and alive(node) then return {'taken'} end
+if node then drop(rk, node) end
+return {'created', rk, create(rk, me, ARGV[c + 1], ARGV[c + 2], lobbyName, ARGV[c + 3], ARGV[c + 4], ARGV[c + 5],
+                              ARGV[c + 6])}
 )lua";
 
 // ARGV: prefix, node, room key. Seats left, or -1 when the room is not this node's (any more).
@@ -192,6 +250,33 @@ refresh(rk)
 return 1
 )lua";
 
+// The filter's steps for kJoinRandom, four values each: op (= <> < <= > >=), property, i or s,
+// literal; and or or, arity, and two blanks.
+void appendFilter(std::vector<std::string>& args, const Filter& filter) {
+    static const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
+    const auto steps = filter.postfix();
+    args.push_back(std::to_string(steps.size()));
+    for (const auto& step : steps) {
+        if (step.kind != Filter::Step::Kind::Compare) {
+            args.insert(args.end(), {step.kind == Filter::Step::Kind::And ? "and" : "or",
+                                     std::to_string(step.arity), "", ""});
+            continue;
+        }
+        args.push_back(ops[static_cast<int>(step.op)]);
+        args.push_back(step.property);
+        if (const auto* i = std::get_if<std::int64_t>(&step.literal)) {
+            // Lua's numbers are doubles: one past the 32-bit range compares with every property
+            // value as the literal itself does, and is exact.
+            constexpr std::int64_t low = std::int64_t{INT32_MIN} - 1, high = std::int64_t{INT32_MAX} + 1;
+            args.push_back("i");
+            args.push_back(std::to_string(std::clamp(*i, low, high)));
+        } else {
+            args.push_back("s");
+            args.push_back(std::get<std::string>(step.literal));
+        }
+    }
+}
+
 const char* modeName(int mode) {
     static const char* names[] = {"join", "create", "either"};
     return names[mode];
@@ -204,7 +289,7 @@ RedisRoomDirectory::RedisRoomDirectory(RedisDirectoryOptions options, std::size_
     : options_(std::move(options)), maxRooms_(maxRooms), maxBuffered_(maxBuffered), maxProps_(maxProps),
       nodeId_(newNodeId()), link_(options_.url, options_.timeout), names_(std::random_device{}()) {
     seatScript_ = link_.addScript(std::string(kPrelude) + kSeat);
-    searchScript_ = link_.addScript(std::string(kPrelude) + kSearch);
+    joinRandomScript_ = link_.addScript(std::string(kPrelude) + kJoinRandom);
     releaseScript_ = link_.addScript(std::string(kPrelude) + kRelease);
     publishScript_ = link_.addScript(std::string(kPrelude) + kPublish);
     renewScript_ = link_.addScript(std::string(kPrelude) + kRenew);
@@ -286,12 +371,7 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
             rooms_[rk] = Entry{mine, 0};
         }
     }
-    auto forget = [&] {
-        if (!mine) return;
-        std::lock_guard lock(mutex_);
-        auto it = rooms_.find(rk);
-        if (it != rooms_.end() && it->second.room == mine && it->second.seats == 0) rooms_.erase(it);
-    };
+    auto forget = [&] { this->forget(rk, mine); };
     std::vector<std::string> args{options_.prefix, nodeId_, rk, modeName(static_cast<int>(mode))};
     if (mode != Mode::Join) {
         Listing listing = makeListing(options->open, options->visible, options->props, options->lobbyProps);
@@ -331,39 +411,101 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
 RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version, const LobbyRef& lobby,
                                                      const Filter& filter, int expectedMaxPlayers,
                                                      const RoomOptions* createIfNone) {
-    auto reply =
-        link_.eval(searchScript_, {options_.prefix, lobbyKey(version, lobby),
-                                   std::to_string(options_.searchDepth), std::to_string(expectedMaxPlayers)});
-    if (!reply || reply->type != REDIS_REPLY_ARRAY) return ErrorCode::Unavailable;
-    for (std::size_t i = 0; i + 3 < reply->elements; i += 4) {
-        if (!filter.matches(decodeShown(str(reply->element[i + 3])))) continue;
-        std::string rk = str(reply->element[i]);
-        if (rk.size() <= version.size()) continue;
-        std::string name = rk.substr(version.size() + 1);
-        if (str(reply->element[i + 1]) != nodeId_)
-            return Ticket{nullptr, false, str(reply->element[i + 2]), name};
-        auto result = seat(version, lobby, name, nullptr, Mode::Join);
-        if (auto* error = std::get_if<ErrorCode>(&result);
-            error && (*error == ErrorCode::RoomFull || *error == ErrorCode::RoomClosed ||
-                      *error == ErrorCode::RoomNotFound))
-            continue; // taken in the meantime: the next candidate
-        return result;
+    std::vector<std::string> args{options_.prefix, nodeId_, lobbyKey(version, lobby),
+                                  std::to_string(options_.searchDepth), std::to_string(expectedMaxPlayers)};
+    appendFilter(args, filter);
+    const std::size_t searchArgs = args.size();
+    ErrorCode last = ErrorCode::Unavailable;
+    // Again only when the seat taken was in a room this node let go of in the meantime, or the
+    // new room's random name existed: rare, and bounded.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        args.resize(searchArgs);
+        std::shared_ptr<Room> mine;
+        std::string newKey;
+        ErrorCode none = ErrorCode::NoMatch;
+        if (createIfNone) {
+            // Made before the search, as for any create: a match leaves it unused, but a room that
+            // Redis lists must be here before another node can send a player to it.
+            std::lock_guard lock(mutex_);
+            std::string name;
+            if (createIfNone->name) {
+                name = *createIfNone->name;
+                if (rooms_.count(roomKey(version, name))) none = ErrorCode::NameTaken;
+            } else {
+                do name = randomNameLocked();
+                while (rooms_.count(roomKey(version, name)));
+            }
+            if (none == ErrorCode::NoMatch && rooms_.size() >= maxRooms_) none = ErrorCode::TooManyRooms;
+            if (none == ErrorCode::NoMatch) {
+                newKey = roomKey(version, name);
+                mine = std::make_shared<Room>(version, name, lobby, *createIfNone, maxBuffered_, maxProps_);
+                rooms_[newKey] = Entry{mine, 0};
+            }
+        }
+        if (mine) {
+            Listing listing = makeListing(createIfNone->open, createIfNone->visible, createIfNone->props,
+                                          createIfNone->lobbyProps);
+            args.insert(args.end(), {newKey, options_.publicAddress, std::to_string(options_.nodeTtl.count()),
+                                     std::to_string(createIfNone->maxPlayers), createIfNone->open ? "1" : "0",
+                                     createIfNone->visible ? "1" : "0", encodeShown(listing.shown)});
+        }
+        auto reply = link_.eval(joinRandomScript_, args);
+        const std::string status =
+            reply && reply->type == REDIS_REPLY_ARRAY && reply->elements > 0 ? str(reply->element[0]) : "";
+        if (status != "created") forget(newKey, mine);
+        if (status.empty()) return ErrorCode::Unavailable;
+        if (status == "none") return none;
+        if (status == "taken") {
+            if (createIfNone && createIfNone->name) return ErrorCode::NameTaken;
+            continue;
+        }
+        if (reply->elements < 2) return ErrorCode::Unavailable;
+        const std::string rk = str(reply->element[1]);
+        if (rk.size() <= version.size()) return ErrorCode::Unavailable;
+        if (status == "redirect" && reply->elements > 2)
+            return Ticket{nullptr, false, str(reply->element[2]), rk.substr(version.size() + 1)};
+        if (status != "ok" && status != "created") return ErrorCode::Unavailable;
+        if (status == "created" && reply->elements > 2 && str(reply->element[2]) == "1")
+            restorePending_.store(true);
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = rooms_.find(rk); it != rooms_.end()) {
+                ++it->second.seats;
+                return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}};
+            }
+        }
+        // Its last player left between Redis's answer and this: the seat goes back, and the search
+        // goes on.
+        link_.eval(releaseScript_, {options_.prefix, nodeId_, rk});
+        last = ErrorCode::NoMatch;
     }
-    if (createIfNone) return create(version, lobby, *createIfNone);
-    return ErrorCode::NoMatch;
+    return last;
+}
+
+void RedisRoomDirectory::forget(const std::string& rk, const std::shared_ptr<Room>& mine) {
+    if (!mine) return;
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(rk);
+    if (it != rooms_.end() && it->second.room == mine && it->second.seats == 0) rooms_.erase(it);
+}
+
+std::string RedisRoomDirectory::randomNameLocked() {
+    // Random rather than counted, so that nobody can guess an unnamed room's name to join it.
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "#%016llx", static_cast<unsigned long long>(names_()));
+    return buf;
 }
 
 RoomDirectory::Result RedisRoomDirectory::create(const std::string& version, const LobbyRef& lobby,
                                                  const RoomOptions& options) {
     if (options.name) return seat(version, lobby, *options.name, &options, Mode::Create);
-    // Random rather than counted, so that nobody can guess an unnamed room's name to join it.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        char buf[20];
+        std::string name;
         {
             std::lock_guard lock(mutex_);
-            std::snprintf(buf, sizeof buf, "#%016llx", static_cast<unsigned long long>(names_()));
+            name = randomNameLocked();
         }
-        auto result = seat(version, lobby, buf, &options, Mode::Create);
+        auto result = seat(version, lobby, name, &options, Mode::Create);
         if (auto* error = std::get_if<ErrorCode>(&result); error && *error == ErrorCode::NameTaken) continue;
         return result;
     }

@@ -5,9 +5,11 @@
 // asks one node for a room hosted by another is sent there (Ticket::redirectAddress).
 //
 // Every decision (take a seat, create a name, give a seat back) is one Lua script: one round trip,
-// and Redis runs a script alone, so two nodes racing for the last seat cannot both win it. Lobby
-// filters never go to Redis: the node fetches the lobby's oldest joinable rooms in one script, runs
-// its own filter over them, and claims the seat of the first match with another.
+// and Redis runs a script alone, so two nodes racing for the last seat cannot both win it. A
+// join-random is one script too: the node's parsed filter goes along as plain data (postfix steps of
+// comparisons, AND and OR, never code), and the script walks the lobby oldest first, evaluates it on
+// each room's shown props, takes the seat of the first match (or creates the room of createIfNone)
+// and answers with the room, a redirect or no match.
 //
 // Each node renews a key with a time to live; when it stops, the next renewal of any other node
 // removes its rooms, and until then no script hands them out. A restarted node has a new id, so its
@@ -62,6 +64,8 @@ class RedisRoomDirectory final : public RoomDirectory {
 
     Result seat(const std::string& version, const LobbyRef& lobby, const std::string& name,
                 const RoomOptions* options, Mode mode);
+    void forget(const std::string& rk, const std::shared_ptr<Room>& mine);
+    std::string randomNameLocked();
     void renewLoop();
     bool renew();
     void restore();
@@ -72,8 +76,8 @@ class RedisRoomDirectory final : public RoomDirectory {
     const std::size_t maxProps_;
     const std::string nodeId_;
     RedisLink link_;
-    std::size_t seatScript_ = 0, searchScript_ = 0, releaseScript_ = 0, publishScript_ = 0, renewScript_ = 0,
-                restoreScript_ = 0;
+    std::size_t seatScript_ = 0, joinRandomScript_ = 0, releaseScript_ = 0, publishScript_ = 0,
+                renewScript_ = 0, restoreScript_ = 0;
     bool registered_ = false;                 // renewed once: a registration missing after that was lost
     std::atomic<bool> restorePending_{false}; // a create found the registration lost
 

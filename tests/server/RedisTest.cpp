@@ -197,16 +197,20 @@ TEST_F(RedisNodes, APrivateNameIsFoundOnItsNode) {
     EXPECT_EQ(follow(third->expect("redirect"), third, "Third")["code"], "room_full");
 }
 
+// 200 searchers race for the 100 free seats of 50 rooms spread over three nodes. Every search of one
+// moment points at the same oldest room, so most redirected searchers find it full and search again.
+// Each thread drives its share of searchers in step: all of them send, then all read, so that the
+// searches of all threads are in flight together.
 TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
-    constexpr int kNodes = 3, kRoomsPerNode = 2, kMaxPlayers = 3, kClients = 30, kAttempts = 6;
+    constexpr int kNodes = 3, kRooms = 50, kMaxPlayers = 3, kClients = 200, kThreads = 8, kAttempts = 100;
     std::vector<std::unique_ptr<Node>> nodes;
     for (int i = 0; i < kNodes; ++i) nodes.push_back(std::make_unique<Node>(*redis_));
     std::vector<std::unique_ptr<TestClient>> hosts;
-    std::set<std::string> names;
-    for (int i = 0; i < kNodes * kRoomsPerNode; ++i) {
+    std::map<std::string, int> roomOf; // room name → index of its host
+    for (int i = 0; i < kRooms; ++i) {
         hosts.push_back(player(*nodes[i % kNodes], "Host"));
         hosts.back()->send(publicRoom(1, kMaxPlayers));
-        names.insert(hosts.back()->expect("joined")["room"]["name"].get<std::string>());
+        roomOf[hosts.back()->expect("joined")["room"]["name"].get<std::string>()] = i;
     }
     // A decoy of another board that must stay empty.
     auto decoy = player(*nodes[0], "Decoy");
@@ -214,49 +218,96 @@ TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
     decoy->expect("joined");
 
     std::mutex mutex;
-    std::map<std::string, int> seated; // room → searchers that got in
-    std::atomic<int> noMatch{0}, failures{0};
-    std::vector<std::unique_ptr<TestClient>> keep(kClients); // seats are held until the end
+    std::vector<int> seated(kRooms, 0); // searchers that got in, by room
+    std::atomic<int> noMatch{0}, failures{0}, gaveUp{0}, mostAttempts{0};
+    std::vector<std::vector<std::unique_ptr<TestClient>>> keep(kThreads); // seats are held until the end
+    auto portOf = [&](const json& redirect) {
+        const std::string address = redirect.at("address");
+        auto colon = address.rfind(':');
+        EXPECT_EQ(address.substr(0, colon), "127.0.0.1");
+        return static_cast<unsigned short>(std::stoi(address.substr(colon + 1)));
+    };
+    auto joined = [&](const json& m, int t, std::unique_ptr<TestClient> client) {
+        const std::string name = m["room"]["name"];
+        auto room = roomOf.find(name);
+        EXPECT_NE(room, roomOf.end()) << name; // never the decoy
+        EXPECT_LE(m["players"].size(), static_cast<std::size_t>(kMaxPlayers)) << name;
+        std::lock_guard lock(mutex);
+        if (room != roomOf.end()) ++seated[static_cast<std::size_t>(room->second)];
+        keep[static_cast<std::size_t>(t)].push_back(std::move(client));
+    };
     std::vector<std::thread> threads;
-    for (int i = 0; i < kClients; ++i) {
-        threads.emplace_back([&, i] {
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
             try {
-                const Node& home = *nodes[i % kNodes];
-                for (int attempt = 0; attempt < kAttempts; ++attempt) {
-                    auto client = player(home, "P" + std::to_string(i));
-                    client->send(search("C0 = 1", kMaxPlayers));
-                    json m = client->next();
-                    if (m["type"] == "redirect") m = follow(m, client, "P" + std::to_string(i));
-                    if (m["type"] == "joined") {
-                        EXPECT_LE(m["players"].size(), static_cast<std::size_t>(kMaxPlayers));
-                        std::lock_guard lock(mutex);
-                        ++seated[m["room"]["name"].get<std::string>()];
-                        keep[i] = std::move(client);
-                        return;
-                    }
-                    if (m.value("code", "") == "no_match") {
-                        ++noMatch;
-                        return;
-                    }
-                    // room_full after a redirect: someone else was faster; search again
-                    EXPECT_EQ(m.value("code", ""), "room_full") << m.dump();
+                // Searcher i searches from node i % kNodes.
+                std::vector<std::unique_ptr<TestClient>> searching;
+                for (int i = t; i < kClients; i += kThreads) {
+                    searching.push_back(std::make_unique<TestClient>(nodes[i % kNodes]->port()));
+                    searching.back()->send({{"type", "hello"}, {"version", "1.2.2"}, {"nickname", "P"}});
                 }
+                for (auto& c : searching) c->expect("welcome");
+                for (int attempt = 1; attempt <= kAttempts && !searching.empty(); ++attempt) {
+                    mostAttempts = std::max(mostAttempts.load(), attempt);
+                    for (auto& c : searching) c->send(search("C0 = 1", kMaxPlayers));
+                    std::vector<std::unique_ptr<TestClient>> again;
+                    std::vector<std::pair<std::unique_ptr<TestClient>, std::unique_ptr<TestClient>>>
+                        redirected;
+                    for (auto& c : searching) {
+                        json m = c->next();
+                        if (m["type"] == "joined") {
+                            joined(m, t, std::move(c));
+                        } else if (m["type"] == "redirect") {
+                            auto there = std::make_unique<TestClient>(portOf(m));
+                            there->send({{"type", "hello"}, {"version", "1.2.2"}, {"nickname", "P"}});
+                            there->send({{"type", "joinRoom"}, {"name", m["name"]}});
+                            redirected.emplace_back(std::move(c), std::move(there));
+                        } else if (m.value("code", "") == "no_match") {
+                            ++noMatch;
+                        } else {
+                            ADD_FAILURE() << m.dump();
+                        }
+                    }
+                    for (auto& [home, there] : redirected) {
+                        there->expect("welcome");
+                        json m = there->next();
+                        if (m["type"] == "joined") {
+                            joined(m, t, std::move(there));
+                        } else {
+                            // Someone else was faster: search again from home.
+                            EXPECT_EQ(m.value("code", ""), "room_full") << m.dump();
+                            again.push_back(std::move(home));
+                        }
+                    }
+                    searching = std::move(again);
+                }
+                gaveUp += static_cast<int>(searching.size());
             } catch (const std::exception& e) {
                 ++failures;
                 ADD_FAILURE() << e.what();
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(gaveUp.load(), 0);
+    // Every seat taken, none twice: by the answers, by the hosts and by the directory.
     int total = 0;
-    for (const auto& [name, n] : seated) {
-        EXPECT_TRUE(names.count(name)) << name;
-        EXPECT_LE(n, kMaxPlayers - 1) << name;
-        total += n;
+    for (const auto& [name, i] : roomOf) {
+        const std::size_t index = static_cast<std::size_t>(i);
+        EXPECT_EQ(seated[index], kMaxPlayers - 1) << name;
+        total += seated[index];
+        int entered = 0;
+        for (const auto& m : hosts[index]->drain()) entered += m.value("type", "") == "playerEntered";
+        EXPECT_EQ(entered, kMaxPlayers - 1) << name;
+        EXPECT_EQ(redis_->command({"HGET", "quarnix:room:1.2.2\n" + name, "seats"}),
+                  std::to_string(kMaxPlayers))
+            << name;
     }
-    EXPECT_EQ(total, kNodes * kRoomsPerNode * (kMaxPlayers - 1));
+    EXPECT_EQ(total, kRooms * (kMaxPlayers - 1));
     EXPECT_EQ(noMatch.load(), kClients - total);
+    EXPECT_TRUE(decoy->drain().empty());
+    ::testing::Test::RecordProperty("mostAttempts", mostAttempts.load());
 }
 
 // The racing is the directory's own: two nodes in this process claim seats from many threads, with
@@ -319,6 +370,233 @@ TEST_F(RedisNodes, TwoDirectoriesNeverHandOutMoreSeatsThanARoomHas) {
     EXPECT_GT(redirects.load(), 0);
     auto none = a.joinRandom("1.2.2", lobby, filter, 0, nullptr);
     EXPECT_EQ(std::get<ErrorCode>(none), ErrorCode::NoMatch);
+}
+
+// Searchers that create a room when nothing matches, all at once on two nodes: each search and its
+// creation are one step, so they pair up instead of each waiting alone in a room of its own.
+TEST_F(RedisNodes, SearchersThatCreateWhenNothingMatchesPairUp) {
+    auto options = [&](const std::string& address) {
+        RedisDirectoryOptions o;
+        o.url = *RedisUrl::parse(redis_->url(), nullptr);
+        o.publicAddress = address;
+        return o;
+    };
+    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    RedisRoomDirectory* dirs[] = {&a, &b};
+    const LobbyRef lobby{"pairs", LobbyKind::Sql};
+    auto filter = std::get<Filter>(Filter::parse("C0 = 4", {"C0"}));
+    RoomOptions create;
+    create.maxPlayers = 2;
+    create.props = {{"C0", 4}};
+    create.lobbyProps = {"C0"};
+    constexpr int kThreads = 8, kRounds = 50;
+    std::mutex mutex;
+    std::map<const Room*, int> seats;
+    std::vector<std::shared_ptr<Room>> keep;
+    std::atomic<int> created{0}, redirects{0}, others{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            RedisRoomDirectory& home = *dirs[t % 2];
+            for (int i = 0; i < kRounds; ++i) {
+                auto r = home.joinRandom("1.2.2", lobby, filter, 2, &create);
+                auto* ticket = std::get_if<RoomDirectory::Ticket>(&r);
+                if (ticket && !ticket->room) {
+                    // Another node's room: joined there, as the client would after the redirect.
+                    ++redirects;
+                    r = dirs[1 - t % 2]->join("1.2.2", ticket->redirectName);
+                    ticket = std::get_if<RoomDirectory::Ticket>(&r);
+                }
+                if (!ticket) {
+                    ++others; // full by the time the redirected join came
+                    continue;
+                }
+                created += ticket->created;
+                std::lock_guard lock(mutex);
+                ++seats[ticket->room.get()];
+                keep.push_back(ticket->room);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    int total = 0, alone = 0;
+    for (const auto& [room, n] : seats) {
+        EXPECT_LE(n, 2);
+        total += n;
+        alone += n == 1;
+    }
+    EXPECT_EQ(total + others.load(), kThreads * kRounds);
+    EXPECT_EQ(static_cast<int>(seats.size()), created.load());
+    // A redirected join that came too late leaves its searcher out, not alone in a room of its own;
+    // only the last room made may still wait for its second player.
+    EXPECT_LE(alone, 1) << "rooms " << seats.size() << ", redirects " << redirects.load();
+}
+
+// Redis evaluates the node's parsed filter itself (Lua, over the stored JSON of the shown props):
+// every filter must pick the same rooms, in the same order, as the C++ filter over the memory
+// directory's listings.
+TEST_F(RedisNodes, FiltersPickTheSameRoomsInRedisAsInMemory) {
+    RedisDirectoryOptions o;
+    o.url = *RedisUrl::parse(redis_->url(), nullptr);
+    o.publicAddress = "a:1";
+    RedisRoomDirectory redisDirectory(o, 10000, 16, 32);
+    MemoryRoomDirectory memoryDirectory(10000, 16, 32);
+    const std::vector<std::string> filterable{"C0", "C1", "C2", "F"};
+    // Shown props of the rooms, oldest first; C2 is a prop of every room but shown by none.
+    const std::vector<Properties> shown = {
+        {{"C0", 5}, {"C1", "abc"}},
+        {{"C0", 4}, {"C1", "MO9"}},
+        {{"C0", -3}},
+        {{"C1", "MO10"}},
+        {{"C0", "5"}}, // the text 5, not the number
+        {{"C0", 2147483647}, {"C1", "Zeta"}},
+        {{"C0", 0}, {"C1", ""}, {"F", true}},
+        {},
+        {{"C0", 6}, {"C1", "abd"}},
+        {{"C1", "\xc3\xa9t\xc3\xa9"}}, // bytes above 127 sort after every ASCII letter
+    };
+    struct Case {
+        const char* filter;
+        std::vector<int> rooms; // that match, oldest first
+    };
+    const Case cases[] = {
+        {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"C0 = 5", {0}},
+        {"C0 == '5'", {4}},
+        {"C0 <> 5", {1, 2, 5, 6, 8}}, // only numbers are unequal to a number
+        {"C0 != 5", {1, 2, 5, 6, 8}},
+        {"C0 < 5", {1, 2, 6}},
+        {"C0 <= 5", {0, 1, 2, 6}},
+        {"C0 > 5", {5, 8}},
+        {"C0 >= 5", {0, 5, 8}},
+        {"C0 = -3", {2}},
+        {"C0 > 2147483646", {5}},
+        {"C0 = 2147483648", {}},
+        {"C0 < 99999999999", {0, 1, 2, 5, 6, 8}},
+        {"C0 > -99999999999", {0, 1, 2, 5, 6, 8}},
+        {"C1 = MO9", {1}},
+        {"C1 < MO9", {3, 6}},   // MO10 sorts before MO9 as text
+        {"C1 >= a", {0, 8, 9}}, // byte order: Z before a, whatever Redis's locale says
+        {"C1 > Zeta", {0, 8, 9}},
+        {"C1 <= abc", {0, 1, 3, 5, 6}},
+        {"C1 = ''", {6}},
+        {"C1 <> abc", {1, 3, 5, 6, 8, 9}},
+        {"C1 >= '\xc3\xa9'", {9}},
+        {"C1 = 5", {}}, // a text never equals a number
+        {"F = 1", {}},  // booleans compare with nothing
+        {"F <> 1", {}},
+        {"C2 = 1", {}},                            // not shown by the lobby
+        {"C2 <> 1", {}},                           // missing is false for <> too
+        {"C0 = 5 OR C0 = 4 AND C1 = MO9", {0, 1}}, // AND before OR
+        {"(C0 = 5 OR C0 = 4) AND C1 = MO9", {1}},
+        {"C1 = MO9 AND C0 = 4 OR C0 = 6", {1, 8}},
+        {"C0 = 6 OR C1 = MO10 AND (C0 = 1 OR C0 <> 1)", {8}},
+        {"((C0 >= 0) AND (C0 <= 5))", {0, 1, 6}},
+        {"C0 = 5 or C0 = 6 and C1 = abd", {0, 8}},
+        {"C0 = 0 OR C0 = 1 OR C0 = 2 OR C0 = 3 OR C0 = 4", {1, 6}},
+        {"C0 < 0 OR (C1 > M AND (C1 < N OR C0 = 6)) AND C0 >= 4", {1, 2, 8}},
+        {"C0 >= 0 AND C0 <= 6 AND C1 <> abc AND C1 <> abd", {1, 6}},
+    };
+    RoomDirectory* directories[] = {&memoryDirectory, &redisDirectory};
+    std::vector<std::shared_ptr<Room>> keep; // every seat stays taken, so each room is found once
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto parsed = Filter::parse(c.filter, filterable);
+        ASSERT_TRUE(std::holds_alternative<Filter>(parsed)) << c.filter;
+        const Filter& filter = std::get<Filter>(parsed);
+        for (RoomDirectory* directory : directories) {
+            const std::string where = directory == &memoryDirectory ? "memory" : "Redis";
+            const LobbyRef lobby{"filters" + std::to_string(i), LobbyKind::Sql};
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                RoomOptions options;
+                options.name = "f" + std::to_string(i) + "-" + std::to_string(k);
+                options.maxPlayers = 2;
+                options.props = shown[k];
+                options.props["C2"] = 1;
+                for (const auto& [name, value] : shown[k]) options.lobbyProps.push_back(name);
+                auto r = directory->create("1.2.2", lobby, options);
+                ASSERT_TRUE(std::holds_alternative<RoomDirectory::Ticket>(r)) << where;
+                keep.push_back(std::get<RoomDirectory::Ticket>(r).room);
+            }
+            std::vector<int> found;
+            for (std::size_t k = 0; k <= shown.size(); ++k) {
+                auto r = directory->joinRandom("1.2.2", lobby, filter, 2, nullptr);
+                if (auto* error = std::get_if<ErrorCode>(&r)) {
+                    EXPECT_EQ(*error, ErrorCode::NoMatch) << where << " " << c.filter;
+                    break;
+                }
+                const auto& ticket = std::get<RoomDirectory::Ticket>(r);
+                ASSERT_TRUE(ticket.room) << where << " " << c.filter;
+                const std::string& name = ticket.room->name();
+                found.push_back(std::stoi(name.substr(name.find('-') + 1)));
+                keep.push_back(ticket.room);
+            }
+            EXPECT_EQ(found, c.rooms) << where << ": " << c.filter;
+        }
+    }
+}
+
+// The round trips to Redis of each kind of join-random answer, after the scripts are loaded.
+TEST_F(RedisNodes, AJoinRandomIsOneRoundTrip) {
+    auto options = [&](const std::string& address) {
+        RedisDirectoryOptions o;
+        o.url = *RedisUrl::parse(redis_->url(), nullptr);
+        o.publicAddress = address;
+        o.renewEvery = std::chrono::minutes(1); // no renewal among the counted calls
+        o.nodeTtl = std::chrono::minutes(2);
+        return o;
+    };
+    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    const LobbyRef lobby{"trips", LobbyKind::Sql};
+    auto filter = [](const char* text) { return std::get<Filter>(Filter::parse(text, {"C0"})); };
+    auto room = [](int key, std::optional<std::string> name = std::nullopt) {
+        RoomOptions o;
+        o.name = std::move(name);
+        o.maxPlayers = 2;
+        o.props = {{"C0", key}};
+        o.lobbyProps = {"C0"};
+        return o;
+    };
+    std::vector<std::shared_ptr<Room>> keep;
+    // Rooms that do not match lie before the ones that do, so the script walks past them.
+    for (int i = 0; i < 20; ++i)
+        keep.push_back(std::get<RoomDirectory::Ticket>(b.create("1.2.2", lobby, room(9))).room);
+    keep.push_back(std::get<RoomDirectory::Ticket>(a.create("1.2.2", lobby, room(1))).room);
+    keep.push_back(std::get<RoomDirectory::Ticket>(b.create("1.2.2", lobby, room(2))).room);
+    a.joinRandom("1.2.2", lobby, filter("C0 = 7"), 0, nullptr); // loads the script
+
+    const RoomOptions createSeven = room(7), createTaken = room(7, "taken");
+    keep.push_back(std::get<RoomDirectory::Ticket>(a.create("1.2.2", lobby, room(8, "taken"))).room);
+    struct Case {
+        const char* what;
+        const char* filter;
+        const RoomOptions* createIfNone;
+        const char* answer; // joined, created, redirect or an error
+    };
+    const Case cases[] = {
+        {"a room of this node", "C0 = 1", nullptr, "joined"},
+        {"a room of another node", "C0 = 2", nullptr, "redirect"},
+        {"no room", "C0 = 3", nullptr, "no_match"},
+        {"no room, so one is made", "C0 = 3", &createSeven, "created"},
+        {"the room just made", "C0 = 7", nullptr, "joined"},
+        {"no room, and the name to make exists", "C0 = 3", &createTaken, "name_taken"},
+    };
+    for (const auto& c : cases) {
+        const auto before = a.roundTrips();
+        auto r = a.joinRandom("1.2.2", lobby, filter(c.filter), 0, c.createIfNone);
+        EXPECT_EQ(a.roundTrips() - before, 1u) << c.what;
+        std::string answer;
+        if (auto* error = std::get_if<ErrorCode>(&r)) {
+            answer = *error == ErrorCode::NoMatch     ? "no_match"
+                     : *error == ErrorCode::NameTaken ? "name_taken"
+                                                      : "other";
+        } else {
+            const auto& t = std::get<RoomDirectory::Ticket>(r);
+            answer = !t.room ? "redirect" : t.created ? "created" : "joined";
+            if (t.room) keep.push_back(t.room);
+        }
+        EXPECT_EQ(answer, c.answer) << c.what;
+    }
 }
 
 TEST_F(RedisNodes, TheRoomsOfAKilledNodeLeaveAndDoNotComeBack) {

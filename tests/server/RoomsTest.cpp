@@ -368,7 +368,7 @@ TEST_F(Rooms, SimultaneousSearchesFillRoomsInPairsAndTheLastSeatGoesOnce) {
     std::vector<std::string> rooms(players);
     std::vector<std::thread> threads;
     std::vector<std::unique_ptr<TestClient>> clients(players);
-    for (int i = 0; i < players; ++i) clients[i] = player("P" + std::to_string(i));
+    for (int i = 0; i < players; ++i) clients[i] = player(std::string("P").append(std::to_string(i)));
     for (int i = 0; i < players; ++i) {
         threads.emplace_back([&, i] {
             clients[i]->send({{"type", "joinRandom"},
