@@ -1,5 +1,6 @@
 // Any text either fails to parse with a position inside it, or gives a filter that evaluates
-// against rooms of every kind of property.
+// against rooms of every kind of property, and whose postfix steps (what Redis evaluates) are a
+// well-formed program: no step takes more results than there are, and one result is left.
 
 #include "Filter.h"
 
@@ -20,5 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto& filter = std::get<Filter>(parsed);
     for (const auto& room : rooms) (void)filter.matches(room);
+    std::size_t results = 0;
+    const auto steps = filter.postfix();
+    for (const auto& step : steps) {
+        if (step.kind == Filter::Step::Kind::Compare) {
+            ++results;
+        } else {
+            if (step.arity < 2 || step.arity > results) __builtin_trap();
+            results -= step.arity - 1;
+        }
+    }
+    if (results != (steps.empty() ? 0u : 1u)) __builtin_trap();
     return 0;
 }
