@@ -15,29 +15,6 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t loggedPart = 160; // of a dropped message, for the error log
-// Redirects and repeated searches for one request: a node that keeps sending the client on is
-// broken, and after this many the request counts as failed.
-constexpr int maxHops = 4;
-
-// A node's public address as a redirect gives it: host:port, or [v6]:port. Anything else (a path,
-// user info, spaces) is not followed: the address becomes part of a URL.
-bool plainAddress(const std::string& address) {
-    if (address.empty() || address.size() > 255) return false;
-    const auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size() || address.size() - colon > 6)
-        return false;
-    for (std::size_t i = colon + 1; i < address.size(); ++i)
-        if (address[i] < '0' || address[i] > '9') return false;
-    const std::string host = address.substr(0, colon);
-    const bool bracketed = host.front() == '[' && host.back() == ']';
-    for (char c : bracketed ? host.substr(1, host.size() - 2) : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '.' || c == '-' || (bracketed && c == ':');
-        if (!ok) return false;
-    }
-    return true;
-}
-
 json toJson(const PropertyValue& value) {
     return std::visit([](const auto& v) { return json(v); }, value);
 }
@@ -275,7 +252,7 @@ void RoomClient::handle(const Inbound& inbound) {
 }
 
 void RoomClient::handleClosed(const std::string& why) {
-    if (move_.phase == Move::Phase::Connecting && move_.away && move_.hops < maxHops) {
+    if (move_.phase == Move::Phase::Connecting && move_.away && move_.hops < Move::maxHops) {
         // The node a redirect named cannot be reached (it may have just died): back to the node the
         // client was pointed at, and the request again from there.
         ++move_.hops;
@@ -351,14 +328,7 @@ void RoomClient::handleText(const std::string& text) {
         } else if (kind == "redirect") {
             if (state_ != State::Joining || move_.phase == Move::Phase::Connecting)
                 throw Malformed{"a redirect with no room request in flight"};
-            const std::string address = requiredString(message, "address");
-            const std::string room = requiredString(message, "name");
-            if (!plainAddress(address) || room.empty()) {
-                dropped("not an address and a room", text);
-                giveUpMove("the server sent the client to no usable place");
-            } else {
-                followRedirect(address, room);
-            }
+            followRedirect(requiredString(message, "address"), requiredString(message, "name"));
         } else if (kind == "lobbyJoined") {
             if (state_ < State::Connected) throw Malformed{"not connected"};
             if (state_ != State::InRoom) state_ = State::InLobby;
@@ -497,49 +467,12 @@ void RoomClient::sendRoomRequestText(std::string text) {
     send(request_);
 }
 
-void RoomClient::followRedirect(const std::string& address, const std::string& room) {
-    if (++move_.hops > maxHops) return giveUpMove("sent on from node to node");
-    move_.phase = Move::Phase::Connecting;
-    move_.room = room;
-    move_.away = true;
-    // The same kind of connection as the one configured: a secure service stays secure.
-    const bool secure = url_.rfind("wss://", 0) == 0;
-    openSession((secure ? "wss://" : "ws://") + address + "/");
-}
-
 void RoomClient::arrived() {
     // A new connection is a new client to that node: it gets what the last one had been told.
     if (!ownProps_.empty()) send(json{{"type", "setPlayerProps"}, {"props", toJson(ownProps_)}}.dump());
     move_.phase = Move::Phase::Joining;
     state_ = State::Joining;
     send(move_.room.empty() ? request_ : json{{"type", "joinRoom"}, {"name", move_.room}}.dump());
-}
-
-bool RoomClient::retryAfterFailedMove(const std::string& code) {
-    // Someone was faster, or the room ended, between the redirect and the join: a search or a
-    // join-or-create simply asks again, here; a join of one named room has its answer.
-    const bool gone = code == "room_full" || code == "room_closed" || code == "room_not_found";
-    const json request = json::parse(request_, nullptr, false);
-    const std::string type = request.is_object() ? request.value("type", "") : "";
-    if (!gone || (type != "joinRandom" && type != "joinOrCreate")) return false;
-    if (++move_.hops > maxHops) {
-        giveUpMove("every room it was sent to was taken");
-        return true;
-    }
-    move_.room.clear();
-    send(request_);
-    return true;
-}
-
-void RoomClient::giveUpMove(const std::string& why) {
-    const json request = json::parse(request_, nullptr, false);
-    const std::string type = request.is_object() ? request.value("type", "") : "";
-    move_ = {};
-    state_ = State::InLobby;
-    platform::engine().errorLog().error("Room: gave up the " + (type.empty() ? std::string("room") : type) +
-                                        " request: " + why);
-    // A search that found nothing it could join is a search that found nothing.
-    if (type == "joinRandom" && listener_) listener_->onJoinRandomFailed("no_match", why);
 }
 
 void RoomClient::joinLobby(const std::string& name, bool sql) {

@@ -168,8 +168,11 @@ class RoomClient final : public RemoteCalls {
     struct Move {
         enum class Phase { None, Connecting, Joining };
         Phase phase = Phase::None;
-        std::string room;  // the room named by the redirect; "" repeats the request itself
-        int hops = 0;      // redirects and repeats so far, bounded so that no loop of nodes goes on
+        std::string room; // the room named by the redirect; "" repeats the request itself
+        // Redirects and repeats so far: a node that keeps sending the client on is broken, and
+        // after this many the request counts as failed.
+        static constexpr int maxHops = 4;
+        int hops = 0;
         bool away = false; // connected to a node other than the one the client was pointed at
     };
 
