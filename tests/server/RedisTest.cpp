@@ -108,6 +108,14 @@ class RedisNodes : public ::testing::Test {
         return client->next();
     }
 
+    // A directory of this test's Redis, as a node with that public address has it.
+    RedisDirectoryOptions directoryOptions(const std::string& address) const {
+        RedisDirectoryOptions o;
+        o.url = *RedisUrl::parse(redis_->url(), nullptr);
+        o.publicAddress = address;
+        return o;
+    }
+
     std::unique_ptr<RedisServer> redis_;
 };
 
@@ -313,13 +321,7 @@ TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
 // The racing is the directory's own: two nodes in this process claim seats from many threads, with
 // no network between players and directory to spread the calls out.
 TEST_F(RedisNodes, TwoDirectoriesNeverHandOutMoreSeatsThanARoomHas) {
-    auto options = [&](const std::string& address) {
-        RedisDirectoryOptions o;
-        o.url = *RedisUrl::parse(redis_->url(), nullptr);
-        o.publicAddress = address;
-        return o;
-    };
-    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    RedisRoomDirectory a(directoryOptions("a:1"), 1000, 16, 32), b(directoryOptions("b:1"), 1000, 16, 32);
     RedisRoomDirectory* dirs[] = {&a, &b};
     const LobbyRef lobby{"race", LobbyKind::Sql};
     std::map<const Room*, int> seats;
@@ -375,13 +377,7 @@ TEST_F(RedisNodes, TwoDirectoriesNeverHandOutMoreSeatsThanARoomHas) {
 // Searchers that create a room when nothing matches, all at once on two nodes: each search and its
 // creation are one step, so they pair up instead of each waiting alone in a room of its own.
 TEST_F(RedisNodes, SearchersThatCreateWhenNothingMatchesPairUp) {
-    auto options = [&](const std::string& address) {
-        RedisDirectoryOptions o;
-        o.url = *RedisUrl::parse(redis_->url(), nullptr);
-        o.publicAddress = address;
-        return o;
-    };
-    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    RedisRoomDirectory a(directoryOptions("a:1"), 1000, 16, 32), b(directoryOptions("b:1"), 1000, 16, 32);
     RedisRoomDirectory* dirs[] = {&a, &b};
     const LobbyRef lobby{"pairs", LobbyKind::Sql};
     auto filter = std::get<Filter>(Filter::parse("C0 = 4", {"C0"}));
@@ -539,9 +535,7 @@ TEST_F(RedisNodes, FiltersPickTheSameRoomsInRedisAsInMemory) {
 // The round trips to Redis of each kind of join-random answer, after the scripts are loaded.
 TEST_F(RedisNodes, AJoinRandomIsOneRoundTrip) {
     auto options = [&](const std::string& address) {
-        RedisDirectoryOptions o;
-        o.url = *RedisUrl::parse(redis_->url(), nullptr);
-        o.publicAddress = address;
+        RedisDirectoryOptions o = directoryOptions(address);
         o.renewEvery = std::chrono::minutes(1); // no renewal among the counted calls
         o.nodeTtl = std::chrono::minutes(2);
         return o;
