@@ -91,10 +91,16 @@ void Main::handOutTurn(int Player, bool YourTurn) {
     } else if (!offline) {
         setInfoLine("");
         if (room && room->isMaster()) {
-            if (Player == AI1PlayerNumber && AIOpponent[0])
-                computer(*AIOpponent[0]);
-            else if (Player == AI2PlayerNumber && AIOpponent[1])
-                computer(*AIOpponent[1]);
+            AIHolder* opponent = Player == AI1PlayerNumber   ? AIOpponent[0].get()
+                                 : Player == AI2PlayerNumber ? AIOpponent[1].get()
+                                                             : nullptr;
+            if (opponent) {
+                // A device that has just become the master never played this computer: its own
+                // count of pieces to place stood still while the old master placed them. The board
+                // knows how many are left.
+                opponent->setPiecesToPlace_(std::max(0, PlayerStones - StonesSet[Player]));
+                computer(*opponent);
+            }
         }
     } else if (Player == AI1PlayerNumber || Player == AI2PlayerNumber) {
         AiTurnsstart = platform::engine().scheduler().now();

@@ -206,6 +206,32 @@ TEST_F(RemoteCalls, TwoPeopleOnTheHexagonWithTheComputerInTheThirdSeat) {
     EXPECT_EQ(m.Playerturn, 0);
 }
 
+TEST_F(RemoteCalls, ADeviceThatBecomesTheMasterPlaysTheComputerOnWithThePiecesItHasLeft) {
+    inRoomWithBen(1);
+    Main& m = gameStartedBy(1, {1, 2}, 1, 3);
+    call(1, "SetStoneTo", move(0, 0, 0));
+    pass();
+    tap(5);
+    pass();
+    call(1, "SetStoneTo", move(26, 7, 2)); // the computer's first piece, placed by the master
+    pass();
+    ASSERT_EQ(m.Playerturn, 0);
+    left(1);
+    server.frame({{"type", "masterSwitched"}, {"master", 2}});
+    platform.runDue();
+    for (int i = 0; i < 4 && m.Playerturn != 1; ++i) pass();
+    ASSERT_EQ(m.Playerturn, 1);
+    tap(12);
+    for (int i = 0; i < 10 && server.calls("SetStoneTo").size() < 3; ++i) pass();
+    const auto sent = server.calls("SetStoneTo");
+    ASSERT_EQ(sent.size(), 3u) << "this device now moves the computer";
+    EXPECT_EQ(sent.back()["args"][0], 27) << "the next piece from the computer's supply";
+    EXPECT_EQ(sent.back()["args"][2], 2);
+    const std::string board = owners();
+    EXPECT_EQ(std::count(board.begin(), board.end(), '2'), 2) << board;
+    EXPECT_EQ(m.StonesSet[2], 2);
+}
+
 TEST_F(RemoteCalls, AGameOfTwoPeopleOnTheHexagonGivesBothThirteenPieces) {
     inRoomWithBen(1);
     Main& m = gameStartedBy(1, {1, 2}, 1, 2);
