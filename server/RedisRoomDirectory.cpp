@@ -397,6 +397,7 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
             link_.eval(releaseScript_, {options_.prefix, nodeId_, rk});
             return ErrorCode::RoomNotFound;
         }
+        if (seatCountWasLow(it->second)) return ErrorCode::RoomFull;
         ++it->second.seats;
         return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}};
     }
@@ -470,6 +471,10 @@ RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version,
         {
             std::lock_guard lock(mutex_);
             if (auto it = rooms_.find(rk); it != rooms_.end()) {
+                if (seatCountWasLow(it->second)) {
+                    last = ErrorCode::NoMatch;
+                    continue; // the claim has put the count right by one: search again
+                }
                 ++it->second.seats;
                 return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}};
             }
@@ -480,6 +485,16 @@ RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version,
         last = ErrorCode::NoMatch;
     }
     return last;
+}
+
+bool RedisRoomDirectory::seatCountWasLow(const Entry& entry) const {
+    // The node's own count of the seats it handed out is the truth for its rooms; Redis's may have
+    // fallen below it (a restore that overwrote a claim in flight, a hand edit). Redis let this claim
+    // through, so it counted a seat too few: the claim's increment has just put that right by one,
+    // and is kept. The room itself never holds more than its maximum.
+    if (entry.seats < entry.room->maxPlayers()) return false;
+    log(LogLevel::Warn, "Redis counted a seat too few in a full room of this node: refused a join");
+    return true;
 }
 
 void RedisRoomDirectory::forget(const std::string& rk, const std::shared_ptr<Room>& mine) {

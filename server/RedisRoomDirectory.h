@@ -64,6 +64,7 @@ class RedisRoomDirectory final : public RoomDirectory {
 
     Result seat(const std::string& version, const LobbyRef& lobby, const std::string& name,
                 const RoomOptions* options, Mode mode);
+    bool seatCountWasLow(const Entry& entry) const; // with mutex_ held
     void forget(const std::string& rk, const std::shared_ptr<Room>& mine);
     std::string randomNameLocked();
     void renewLoop();

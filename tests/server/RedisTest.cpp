@@ -205,6 +205,39 @@ TEST_F(RedisNodes, APrivateNameIsFoundOnItsNode) {
     EXPECT_EQ(follow(third->expect("redirect"), third, "Third")["code"], "room_full");
 }
 
+// The node's own count of a room's seats wins over a count in Redis that fell one short: the room
+// never takes a player more than its maximum, and the refused claim puts Redis right again.
+TEST_F(RedisNodes, AFullRoomStaysFullWhenRedisCountsASeatTooFew) {
+    Node a(*redis_), b(*redis_);
+    auto host = player(a, "Host");
+    host->send(publicRoom(7));
+    const std::string room = "1.2.2\n" + host->expect("joined")["room"]["name"].get<std::string>();
+    const std::string key = "quarnix:room:" + room;
+    auto guest = player(a, "Guest");
+    guest->send(search("C0 = 7"));
+    ASSERT_EQ(guest->expect("joined")["players"].size(), 2u);
+    host->expect("playerEntered");
+
+    struct Case {
+        const Node* searchFrom;
+        const char* answer; // to the search, or to the join after its redirect
+    };
+    const Case cases[] = {{&a, "no_match"}, {&b, "room_full"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        // As Redis would list it with one seat free.
+        redis_->command({"HSET", key, "seats", "1"});
+        redis_->command({"ZADD", "quarnix:lobby:1.2.2\nsql\nmyLobby", "0", room});
+        auto late = player(*c.searchFrom, "Late");
+        late->send(search("C0 = 7"));
+        json m = late->next();
+        if (m["type"] == "redirect") m = follow(m, late, "Late");
+        EXPECT_EQ(m.value("code", m.dump()), c.answer);
+        EXPECT_EQ(redis_->command({"HGET", key, "seats"}), "2");
+    }
+    EXPECT_TRUE(host->drain().empty()) << "nobody else entered";
+}
+
 // 200 searchers race for the 100 free seats of 50 rooms spread over three nodes. Every search of one
 // moment points at the same oldest room, so most redirected searchers find it full and search again.
 // Each thread drives its share of searchers in step: all of them send, then all read, so that the
