@@ -107,7 +107,7 @@ void PlayerSession::handle(const req::CreateRoom& r) {
 
 void PlayerSession::handle(const req::JoinRoom& r) {
     if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
-    enter(context_.directory.join(version_, r.name), request_);
+    enter(context_.directory.join(version_, r.name, r.hold), request_);
 }
 
 void PlayerSession::handle(const req::JoinOrCreate& r) {
@@ -138,7 +138,7 @@ void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view 
     }
     auto peer = self_.lock();
     const auto& ticket = std::get<RoomDirectory::Ticket>(result);
-    if (!ticket.room) return send(event::redirect(ticket.redirectAddress, ticket.redirectName, request));
+    if (!ticket.room) return send(event::redirect(ticket.redirectAddress, ticket.redirectName, ticket.redirectHold, request));
     if (!peer) { // the connection is already gone: hand the seat back
         context_.directory.release(*ticket.room);
         return;

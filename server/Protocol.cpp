@@ -89,6 +89,13 @@ bool operationName(std::string_view s) {
     return true;
 }
 
+bool holdToken(std::string_view s) {
+    if (s.size() != 16) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 std::int32_t int32(const json& v, std::string_view what) {
     if (v.is_number_integer()) {
         if (v.is_number_unsigned()) {
@@ -330,7 +337,15 @@ Request request(const std::string& type, const Fields& f, const MessageLimits& l
         return r;
     }
     if (type == "createRoom") return req::CreateRoom{f.roomOptions(false)};
-    if (type == "joinRoom") return req::JoinRoom{f.string("name", limits.maxRoomName, true, false)};
+    if (type == "joinRoom") {
+        req::JoinRoom r{f.string("name", limits.maxRoomName, true, false), {}};
+        r.hold = f.optionalString("hold", 16, false).value_or("");
+        // Only what a redirect hands out: a client that sends anything else has a fault to see,
+        // rather than a join that quietly costs more.
+        if (!r.hold.empty() && !holdToken(r.hold))
+            reject(ErrorCode::BadMessage, "\"hold\" must be the 16 lowercase hex digits of a redirect");
+        return r;
+    }
     if (type == "joinOrCreate") return req::JoinOrCreate{f.roomOptions(true)};
     if (type == "leaveRoom") return req::LeaveRoom{};
     if (type == "setRoom") {
@@ -547,8 +562,10 @@ std::string pong() {
     return R"({"type":"pong"})";
 }
 
-std::string redirect(std::string_view address, std::string_view name, std::string_view request) {
+std::string redirect(std::string_view address, std::string_view name, std::string_view hold,
+                     std::string_view request) {
     json o = {{"type", "redirect"}, {"address", address}, {"name", name}};
+    if (!hold.empty()) o["hold"] = hold;
     if (!request.empty()) o["request"] = request;
     return dump(o);
 }

@@ -60,6 +60,7 @@ struct CreateRoom {
 };
 struct JoinRoom {
     std::string name;
+    std::string hold; // from the redirect that sent the client here; "" when none
 };
 struct JoinOrCreate {
     RoomOptions options; // name present
@@ -136,8 +137,10 @@ std::string playerChanged(int by, int member, const PropertyUpdate* props, const
 std::string call(int from, std::string_view name, const std::vector<Arg>& args);
 std::string error(ErrorCode code, std::string_view message, std::string_view request);
 std::string pong();
-// The room is hosted by the node at address: connect there and join it by name.
-std::string redirect(std::string_view address, std::string_view name, std::string_view request);
+// The room is hosted by the node at address: connect there and join it by name, showing the hold
+// (a seat already taken there for the client) when there is one.
+std::string redirect(std::string_view address, std::string_view name, std::string_view hold,
+                     std::string_view request);
 } // namespace event
 
 } // namespace quarnix::rooms

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <sys/random.h>
 
 namespace quarnix::rooms {
 
@@ -36,6 +38,27 @@ std::string newNodeId() {
     return buf;
 }
 
+// The token of a seat held for a redirected searcher. It is shown to the client, so it comes from the
+// kernel's generator rather than one whose next outputs its past ones give away.
+std::string newHoldToken() {
+    std::uint64_t bits = 0;
+    auto* p = reinterpret_cast<unsigned char*>(&bits);
+    std::size_t got = 0;
+    while (got < sizeof bits) {
+        ssize_t n = ::getrandom(p + got, sizeof bits - got, 0);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (errno != EINTR) {
+            std::random_device random; // the same kernel source, by another way in
+            bits = (std::uint64_t{random()} << 32) ^ random();
+            break;
+        }
+    }
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(bits));
+    return buf;
+}
+
 std::string str(const redisReply* r) {
     return r && r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string();
 }
@@ -61,6 +84,12 @@ local function refresh(rk)
   end
 end
 local function alive(node) return redis.call('EXISTS', P .. 'node:' .. node) == 1 end
+local function nowMs()
+  local t = redis.call('TIME')
+  return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+end
+-- A hold is a member of holds:<hosting node>: its 16-character token, then the room key.
+local function heldRoom(member) return string.sub(member, 17) end
 -- A new room of this node with its first seat taken. Returns '1' when the node had to register
 -- again first (Redis lost it), or the room would be dead on arrival; its other rooms are then
 -- listed again by its renewal.
@@ -100,19 +129,21 @@ if mode == 'join' then return {'notfound'} end
 return {'created', create(rk, me, ARGV[5], ARGV[6], ARGV[7], ARGV[8], ARGV[9], ARGV[10], ARGV[11])}
 )lua";
 
-// ARGV: prefix, node, lobby, depth, expected max players (0: any), the filter's step count, four
-// values per step (see appendFilter), and, when a room is to be created if none matches: room key,
-// address, ttl ms, max, open, visible, shown.
+// ARGV: prefix, node, lobby, depth, expected max players (0: any), hold token, hold ms, the filter's
+// step count, four values per step (see appendFilter), and, when a room is to be created if none
+// matches: room key, address, ttl ms, max, open, visible, shown.
 // Walks the lobby's live joinable rooms oldest first, at most depth of them, and takes a seat in the
-// first that matches when it is this node's: {'ok', room key}; {'redirect', room key, address} when
-// it is another node's; else {'created', room key, lost}, {'taken'} when the new name exists, or
-// {'none'}. The filter is data, evaluated here as the node's Filter::matches does.
+// first that matches: {'ok', room key} when it is this node's; {'redirect', room key, address, token}
+// when it is another node's, the seat held for the searcher under the token until the hold runs out;
+// else {'created', room key, lost}, {'taken'} when the new name exists, or {'none'}. The filter is
+// data, evaluated here as the node's Filter::matches does.
 constexpr const char* kJoinRandom = R"lua(
-local me, lobbyName, depth, want, n = ARGV[2], ARGV[3], tonumber(ARGV[4]), tonumber(ARGV[5]), tonumber(ARGV[6])
+local me, lobbyName, depth, want = ARGV[2], ARGV[3], tonumber(ARGV[4]), tonumber(ARGV[5])
+local token, holdMs, n = ARGV[6], tonumber(ARGV[7]), tonumber(ARGV[8])
 local lobby = P .. 'lobby:' .. lobbyName
 local steps = {}
 for s = 1, n do
-  local b = 6 + (s - 1) * 4
+  local b = 8 + (s - 1) * 4
   local op, a, t, v = ARGV[b + 1], ARGV[b + 2], ARGV[b + 3], ARGV[b + 4]
   if op == 'and' or op == 'or' then a = tonumber(a) elseif t == 'i' then v = tonumber(v) end
   steps[s] = {op, a, t, v}
@@ -174,14 +205,16 @@ for _, rk in ipairs(redis.call('ZRANGE', lobby, 0, depth - 1)) do
       drop(rk, h[1])
     elseif (want == 0 or tonumber(h[2]) == want) and h[4] == '1' and h[5] == '1'
         and (tonumber(h[3]) or 0) < (tonumber(h[2]) or 0) and matches(h[6]) then
-      if h[1] ~= me then return {'redirect', rk, addr[h[1]]} end
       redis.call('HINCRBY', key, 'seats', 1)
       refresh(rk)
-      return {'ok', rk}
+      if h[1] == me then return {'ok', rk} end
+      -- Taken here for the searcher on their way there, so that their join costs that node nothing.
+      redis.call('ZADD', P .. 'holds:' .. h[1], nowMs() + holdMs, token .. rk)
+      return {'redirect', rk, addr[h[1]], token}
     end
   end
 end
-local c = 7 + n * 4
+local c = 9 + n * 4
 local rk = ARGV[c]
 if not rk then return {'none'} end
 local node = redis.call('HGET', P .. 'room:' .. rk, 'node')
@@ -210,9 +243,10 @@ refresh(ARGV[3])
 return 1
 )lua";
 
-// ARGV: prefix, node, address, ttl ms, renew|leave. Renews (or ends) this node's registration and
-// removes the rooms of every node whose registration ran out. Returns whether this node was still
-// registered, and the rooms removed.
+// ARGV: prefix, node, address, ttl ms, renew|leave, then the holds this node admitted a player by
+// since the last renewal. Renews (or ends) this node's registration, turns those holds into seats,
+// gives back the seats of holds that ran out, and removes the rooms of every node whose
+// registration ran out. Returns whether this node was still registered, and the rooms removed.
 constexpr const char* kRenew = R"lua(
 local me = ARGV[2]
 local was = redis.call('EXISTS', P .. 'node:' .. me)
@@ -221,6 +255,35 @@ if ARGV[5] == 'leave' then
 else
   redis.call('SET', P .. 'node:' .. me, ARGV[3], 'PX', ARGV[4])
   redis.call('SADD', P .. 'nodes', me)
+  local holds, counted, now = P .. 'holds:' .. me, P .. 'counted:' .. me, nowMs()
+  -- Holds already turned into seats, kept a minute: a renewal that is sent again after its reply
+  -- was lost must not count its players twice.
+  redis.call('ZREMRANGEBYSCORE', counted, '-inf', now)
+  for i = 6, #ARGV do
+    local member = ARGV[i]
+    if redis.call('ZSCORE', counted, member) == false then
+      if redis.call('ZREM', holds, member) == 0 then
+        -- Forged, or given back before its player came: the seat of the player let in was never
+        -- counted.
+        local rk = heldRoom(member)
+        if redis.call('HGET', P .. 'room:' .. rk, 'node') == me then
+          redis.call('HINCRBY', P .. 'room:' .. rk, 'seats', 1)
+          refresh(rk)
+        end
+      end
+      redis.call('ZADD', counted, now + 60000, member)
+    end
+  end
+  -- No-shows: their seats go back. A room whose count reaches nothing has no player left (its
+  -- last one left while the seat was held), so it goes as with the last release.
+  for _, member in ipairs(redis.call('ZRANGEBYSCORE', holds, '-inf', '(' .. now, 'LIMIT', 0, 1000)) do
+    redis.call('ZREM', holds, member)
+    local rk = heldRoom(member)
+    local key = P .. 'room:' .. rk
+    if redis.call('HGET', key, 'node') == me then
+      if redis.call('HINCRBY', key, 'seats', -1) <= 0 then drop(rk, me) else refresh(rk) end
+    end
+  end
 end
 local swept = 0
 for _, node in ipairs(redis.call('SMEMBERS', P .. 'nodes')) do
@@ -229,7 +292,7 @@ for _, node in ipairs(redis.call('SMEMBERS', P .. 'nodes')) do
       drop(rk, nil)
       swept = swept + 1
     end
-    redis.call('DEL', P .. 'noderooms:' .. node)
+    redis.call('DEL', P .. 'noderooms:' .. node, P .. 'holds:' .. node, P .. 'counted:' .. node)
     redis.call('SREM', P .. 'nodes', node)
   end
 end
@@ -312,9 +375,25 @@ RedisRoomDirectory::~RedisRoomDirectory() {
 }
 
 bool RedisRoomDirectory::renew() {
-    auto r = link_.eval(renewScript_, {options_.prefix, nodeId_, options_.publicAddress,
-                                       std::to_string(options_.nodeTtl.count()), "renew"});
+    std::vector<std::string> args{options_.prefix, nodeId_, options_.publicAddress,
+                                  std::to_string(options_.nodeTtl.count()), "renew"};
+    std::size_t consumed = 0;
+    {
+        std::lock_guard lock(mutex_);
+        consumed = consumedHolds_.size();
+        args.insert(args.end(), consumedHolds_.begin(), consumedHolds_.end());
+    }
+    auto r = link_.eval(renewScript_, args);
+    // Kept for the next renewal when this one failed; Redis skips those it did take should the
+    // failure have been the reply's.
     if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 2) return false;
+    {
+        std::lock_guard lock(mutex_);
+        // Only this thread takes from the front; joins append behind it (restore may have cleared it).
+        consumedHolds_.erase(consumedHolds_.begin(),
+                             consumedHolds_.begin() +
+                                 static_cast<std::ptrdiff_t>(std::min(consumed, consumedHolds_.size())));
+    }
     if (r->element[1]->integer > 0)
         log(LogLevel::Info, "removed " + std::to_string(r->element[1]->integer) + " rooms of stopped nodes");
     const bool createdWhileLost = restorePending_.exchange(false);
@@ -325,11 +404,13 @@ bool RedisRoomDirectory::renew() {
 
 void RedisRoomDirectory::restore() {
     std::vector<std::pair<std::shared_ptr<Room>, int>> live;
+    std::size_t consumed = 0;
     {
         std::lock_guard lock(mutex_);
         for (const auto& [key, e] : rooms_) live.emplace_back(e.room, e.seats);
+        consumed = consumedHolds_.size();
     }
-    std::size_t listed = 0;
+    std::unordered_set<std::string> restored;
     for (const auto& [room, seats] : live) {
         if (seats <= 0) continue;
         Listing listing = room->listing(); // outside the directory's lock, as everywhere
@@ -338,8 +419,19 @@ void RedisRoomDirectory::restore() {
                              lobbyKey(room->version(), room->lobby()), std::to_string(room->maxPlayers()),
                              std::to_string(seats), listing.open ? "1" : "0", listing.visible ? "1" : "0",
                              encodeShown(listing.shown)});
-        if (r && r->type == REDIS_REPLY_INTEGER) listed += static_cast<std::size_t>(r->integer);
+        if (r && r->type == REDIS_REPLY_INTEGER && r->integer == 1)
+            restored.insert(roomKey(room->version(), room->name()));
     }
+    {
+        // A restored room's count is this node's own, which has its held players in it already.
+        std::lock_guard lock(mutex_);
+        const auto end = consumedHolds_.begin() + static_cast<std::ptrdiff_t>(consumed);
+        auto kept = std::remove_if(consumedHolds_.begin(), end, [&](const std::string& member) {
+            return restored.count(member.substr(16)) > 0;
+        });
+        consumedHolds_.erase(kept, end);
+    }
+    const std::size_t listed = restored.size();
     log(LogLevel::Warn, "this node's registration had gone from Redis; listed its " + std::to_string(listed) +
                             " rooms again");
 }
@@ -399,10 +491,10 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
         }
         if (seatCountWasLow(it->second)) return ErrorCode::RoomFull;
         ++it->second.seats;
-        return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}};
+        return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}, {}};
     }
     forget();
-    if (status == "redirect") return Ticket{nullptr, false, str(reply->element[1]), name};
+    if (status == "redirect") return Ticket{nullptr, false, str(reply->element[1]), name, {}};
     if (status == "taken") return ErrorCode::NameTaken;
     if (status == "full") return ErrorCode::RoomFull;
     if (status == "closed") return ErrorCode::RoomClosed;
@@ -412,8 +504,13 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
 RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version, const LobbyRef& lobby,
                                                      const Filter& filter, int expectedMaxPlayers,
                                                      const RoomOptions* createIfNone) {
-    std::vector<std::string> args{options_.prefix, nodeId_, lobbyKey(version, lobby),
-                                  std::to_string(options_.searchDepth), std::to_string(expectedMaxPlayers)};
+    std::vector<std::string> args{options_.prefix,
+                                  nodeId_,
+                                  lobbyKey(version, lobby),
+                                  std::to_string(options_.searchDepth),
+                                  std::to_string(expectedMaxPlayers),
+                                  newHoldToken(),
+                                  std::to_string(options_.holdTime.count())};
     appendFilter(args, filter);
     const std::size_t searchArgs = args.size();
     ErrorCode last = ErrorCode::Unavailable;
@@ -463,8 +560,9 @@ RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version,
         if (reply->elements < 2) return ErrorCode::Unavailable;
         const std::string rk = str(reply->element[1]);
         if (rk.size() <= version.size()) return ErrorCode::Unavailable;
-        if (status == "redirect" && reply->elements > 2)
-            return Ticket{nullptr, false, str(reply->element[2]), rk.substr(version.size() + 1)};
+        if (status == "redirect" && reply->elements > 3)
+            return Ticket{nullptr, false, str(reply->element[2]), rk.substr(version.size() + 1),
+                          str(reply->element[3])};
         if (status != "ok" && status != "created") return ErrorCode::Unavailable;
         if (status == "created" && reply->elements > 2 && str(reply->element[2]) == "1")
             restorePending_.store(true);
@@ -476,7 +574,7 @@ RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version,
                     continue; // the claim has put the count right by one: search again
                 }
                 ++it->second.seats;
-                return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}};
+                return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}, {}};
             }
         }
         // Its last player left between Redis's answer and this: the seat goes back, and the search
@@ -527,8 +625,44 @@ RoomDirectory::Result RedisRoomDirectory::create(const std::string& version, con
     return ErrorCode::Unavailable;
 }
 
-RoomDirectory::Result RedisRoomDirectory::join(const std::string& version, const std::string& name) {
+RoomDirectory::Result RedisRoomDirectory::join(const std::string& version, const std::string& name,
+                                               const std::string& hold) {
+    if (!hold.empty()) {
+        if (auto held = joinHeld(roomKey(version, name), hold)) return *held;
+    }
     return seat(version, LobbyRef{}, name, nullptr, Mode::Join);
+}
+
+std::optional<RoomDirectory::Result> RedisRoomDirectory::joinHeld(const std::string& rk,
+                                                                  const std::string& hold) {
+    // The searching node took this seat in Redis already; this node's own count keeps the room from
+    // overfilling whatever the client shows, and the next renewal settles Redis's count.
+    std::shared_ptr<Room> room;
+    {
+        std::lock_guard lock(mutex_);
+        if (consumedHolds_.size() >= options_.maxConsumedHolds) return std::nullopt; // Redis long away
+        auto it = rooms_.find(rk);
+        if (it == rooms_.end()) return ErrorCode::RoomNotFound;
+        room = it->second.room;
+    }
+    // The room's own lock comes before the directory's (a room publishes under it), so its listing is
+    // read outside.
+    if (!room->listing().open) return ErrorCode::RoomClosed;
+    std::string member = hold + rk;
+    std::lock_guard lock(mutex_);
+    auto it = rooms_.find(rk);
+    if (it == rooms_.end() || it->second.room != room) return ErrorCode::RoomNotFound;
+    if (it->second.seats >= room->maxPlayers()) return ErrorCode::RoomFull;
+    // A token shown twice was turned into a seat once: the second player takes a seat of their own.
+    if (!recentHolds_.insert(member).second) return std::nullopt;
+    recentOrder_.push_back(member);
+    if (recentOrder_.size() > options_.maxConsumedHolds) {
+        recentHolds_.erase(recentOrder_.front());
+        recentOrder_.pop_front();
+    }
+    ++it->second.seats;
+    consumedHolds_.push_back(std::move(member));
+    return Ticket{room, false, {}, {}, {}};
 }
 
 RoomDirectory::Result RedisRoomDirectory::joinOrCreate(const std::string& version, const LobbyRef& lobby,

@@ -21,7 +21,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <optional>
 #include <thread>
+#include <unordered_set>
 
 namespace quarnix::rooms {
 
@@ -33,6 +36,10 @@ struct RedisDirectoryOptions {
     std::chrono::milliseconds nodeTtl{3000};
     std::chrono::milliseconds timeout{1000}; // per connect and per reply
     std::size_t searchDepth = 1000;          // joinable rooms a join-random looks at, oldest first
+    // How long a seat taken for a redirected searcher waits for them on the hosting node before
+    // that node's renewal gives it back.
+    std::chrono::milliseconds holdTime{10000};
+    std::size_t maxConsumedHolds = 10000; // admitted by hold, not yet told to Redis
 };
 
 class RedisRoomDirectory final : public RoomDirectory {
@@ -44,7 +51,7 @@ class RedisRoomDirectory final : public RoomDirectory {
     Result joinRandom(const std::string& version, const LobbyRef& lobby, const Filter& filter,
                       int expectedMaxPlayers, const RoomOptions* createIfNone) override;
     Result create(const std::string& version, const LobbyRef& lobby, const RoomOptions& options) override;
-    Result join(const std::string& version, const std::string& name) override;
+    Result join(const std::string& version, const std::string& name, const std::string& hold) override;
     Result joinOrCreate(const std::string& version, const LobbyRef& lobby,
                         const RoomOptions& options) override;
     void release(const Room& room) override;
@@ -65,6 +72,7 @@ class RedisRoomDirectory final : public RoomDirectory {
     Result seat(const std::string& version, const LobbyRef& lobby, const std::string& name,
                 const RoomOptions* options, Mode mode);
     bool seatCountWasLow(const Entry& entry) const; // with mutex_ held
+    std::optional<Result> joinHeld(const std::string& rk, const std::string& hold);
     void forget(const std::string& rk, const std::shared_ptr<Room>& mine);
     std::string randomNameLocked();
     void renewLoop();
@@ -85,6 +93,11 @@ class RedisRoomDirectory final : public RoomDirectory {
     mutable std::mutex mutex_;
     std::mt19937_64 names_;
     std::unordered_map<std::string, Entry> rooms_; // version + name, the rooms of this node
+    // Holds that brought a player in, as their members in Redis (token, then room key): the seat
+    // was taken by the searching node, and the next renewal tells Redis it is now a player's.
+    std::vector<std::string> consumedHolds_;
+    std::unordered_set<std::string> recentHolds_; // the last maxConsumedHolds holds used here
+    std::deque<std::string> recentOrder_;
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

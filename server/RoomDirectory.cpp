@@ -37,7 +37,7 @@ RoomDirectory::Result MemoryRoomDirectory::takeSeat(Entry& e) {
     if (e.seats >= e.maxPlayers) return ErrorCode::RoomFull;
     ++e.seats;
     refresh(e);
-    return Ticket{e.room, false, {}, {}};
+    return Ticket{e.room, false, {}, {}, {}};
 }
 
 RoomDirectory::Result MemoryRoomDirectory::createLocked(const std::string& version, const LobbyRef& lobby,
@@ -65,7 +65,7 @@ RoomDirectory::Result MemoryRoomDirectory::createLocked(const std::string& versi
     // From the options, not the room: the directory never takes a room's lock under its own.
     e.listing = makeListing(options.open, options.visible, options.props, options.lobbyProps);
     refresh(e);
-    return Ticket{std::move(room), true, {}, {}};
+    return Ticket{std::move(room), true, {}, {}, {}};
 }
 
 RoomDirectory::Result MemoryRoomDirectory::joinRandom(const std::string& version, const LobbyRef& lobby,
@@ -90,7 +90,9 @@ RoomDirectory::Result MemoryRoomDirectory::create(const std::string& version, co
     return createLocked(version, lobby, options);
 }
 
-RoomDirectory::Result MemoryRoomDirectory::join(const std::string& version, const std::string& name) {
+RoomDirectory::Result MemoryRoomDirectory::join(const std::string& version, const std::string& name,
+                                                const std::string& /*hold*/) {
+    // One process hands out no holds: every join takes its seat here.
     std::lock_guard lock(mutex_);
     auto it = rooms_.find(roomKey(version, name));
     if (it == rooms_.end()) return ErrorCode::RoomNotFound;

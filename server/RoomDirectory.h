@@ -31,6 +31,9 @@ class RoomDirectory {
         // Set instead of room when the room lives on another node: the client goes there.
         std::string redirectAddress;
         std::string redirectName;
+        // A seat the searching node already took in that room for this client, if any: shown to
+        // the hosting node, it admits the client without asking the directory again.
+        std::string redirectHold;
     };
     using Result = std::variant<Ticket, ErrorCode>;
 
@@ -41,7 +44,8 @@ class RoomDirectory {
     virtual Result joinRandom(const std::string& version, const LobbyRef& lobby, const Filter& filter,
                               int expectedMaxPlayers, const RoomOptions* createIfNone) = 0;
     virtual Result create(const std::string& version, const LobbyRef& lobby, const RoomOptions& options) = 0;
-    virtual Result join(const std::string& version, const std::string& name) = 0;
+    // hold: what the redirect to this node carried, or empty.
+    virtual Result join(const std::string& version, const std::string& name, const std::string& hold) = 0;
     virtual Result joinOrCreate(const std::string& version, const LobbyRef& lobby,
                                 const RoomOptions& options) = 0;
 
@@ -60,7 +64,7 @@ class MemoryRoomDirectory final : public RoomDirectory {
     Result joinRandom(const std::string& version, const LobbyRef& lobby, const Filter& filter,
                       int expectedMaxPlayers, const RoomOptions* createIfNone) override;
     Result create(const std::string& version, const LobbyRef& lobby, const RoomOptions& options) override;
-    Result join(const std::string& version, const std::string& name) override;
+    Result join(const std::string& version, const std::string& name, const std::string& hold) override;
     Result joinOrCreate(const std::string& version, const LobbyRef& lobby,
                         const RoomOptions& options) override;
     void release(const Room& room) override;

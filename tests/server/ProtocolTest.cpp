@@ -51,6 +51,12 @@ TEST(Protocol, RequestsOfTheGame) {
     EXPECT_FALSE(private_.options.visible);
     EXPECT_FALSE(private_.options.lobby);
 
+    auto join = parsed<req::JoinRoom>(R"({"type":"joinRoom","name":"#5e01"})");
+    EXPECT_EQ(join.name, "#5e01");
+    EXPECT_EQ(join.hold, "");
+    EXPECT_EQ(parsed<req::JoinRoom>(R"({"type":"joinRoom","name":"#5e01","hold":"00ff3a9b7c1d2e4f"})").hold,
+              "00ff3a9b7c1d2e4f");
+
     auto set = parsed<req::SetRoom>(R"({"type":"setRoom","open":false,"props":{"C0":null}})");
     EXPECT_EQ(set.open, false);
     EXPECT_FALSE(set.visible);
@@ -106,6 +112,13 @@ TEST(Protocol, BadFramesAreAnsweredWithACode) {
         {R"({"type":"createRoom","maxPlayers":2,"lobbyProps":"C0"})", ErrorCode::BadMessage},
         {R"({"type":"joinOrCreate","maxPlayers":2})", ErrorCode::BadMessage},
         {R"({"type":"joinRoom","name":""})", ErrorCode::BadMessage},
+        // A hold is only ever what a redirect gave: 16 lowercase hex digits.
+        {R"({"type":"joinRoom","name":"r","hold":""})", ErrorCode::BadMessage},
+        {R"({"type":"joinRoom","name":"r","hold":"00FF3A9B7C1D2E4F"})", ErrorCode::BadMessage},
+        {R"({"type":"joinRoom","name":"r","hold":"00ff3a9b7c1d2e4"})", ErrorCode::BadMessage},
+        {R"({"type":"joinRoom","name":"r","hold":"00ff3a9b7c1d2e4g"})", ErrorCode::BadMessage},
+        {R"({"type":"joinRoom","name":"r","hold":"00ff3a9b7c1d2e4f0"})", ErrorCode::TooLarge},
+        {R"({"type":"joinRoom","name":"r","hold":12})", ErrorCode::BadMessage},
         {R"({"type":"setRoom","open":"no"})", ErrorCode::BadMessage},
         {R"({"type":"call","name":"SetStoneTo"})", ErrorCode::BadMessage},
         {R"({"type":"call","target":"everyone","name":"SetStoneTo"})", ErrorCode::BadMessage},
@@ -160,9 +173,12 @@ TEST(Protocol, EventsAreJsonAClientCanRead) {
     EXPECT_EQ(json::parse(event::error(ErrorCode::Unavailable, "try again", "joinRandom"))["code"],
               "unavailable");
 
-    EXPECT_EQ(json::parse(event::redirect("rooms2.example:8650", "#5e01", "joinRandom")),
+    EXPECT_EQ(json::parse(event::redirect("rooms2.example:8650", "#5e01", "", "joinRoom")),
               json::parse(R"({"type":"redirect","address":"rooms2.example:8650","name":"#5e01",
-                              "request":"joinRandom"})"));
+                              "request":"joinRoom"})"));
+    EXPECT_EQ(json::parse(event::redirect("rooms2.example:8650", "#5e01", "00ff3a9b7c1d2e4f", "joinRandom")),
+              json::parse(R"({"type":"redirect","address":"rooms2.example:8650","name":"#5e01",
+                              "hold":"00ff3a9b7c1d2e4f","request":"joinRandom"})"));
 }
 
 } // namespace

@@ -104,7 +104,9 @@ class RedisNodes : public ::testing::Test {
         client =
             std::make_unique<TestClient>(static_cast<unsigned short>(std::stoi(address.substr(colon + 1))));
         client->hello(nickname);
-        client->send({{"type", "joinRoom"}, {"name", redirect.at("name")}});
+        json join = {{"type", "joinRoom"}, {"name", redirect.at("name")}};
+        if (redirect.contains("hold")) join["hold"] = redirect["hold"];
+        client->send(join);
         return client->next();
     }
 
@@ -301,7 +303,7 @@ TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
                         } else if (m["type"] == "redirect") {
                             auto there = std::make_unique<TestClient>(portOf(m));
                             there->send({{"type", "hello"}, {"version", "1.2.2"}, {"nickname", "P"}});
-                            there->send({{"type", "joinRoom"}, {"name", m["name"]}});
+                            there->send({{"type", "joinRoom"}, {"name", m["name"]}, {"hold", m["hold"]}});
                             redirected.emplace_back(std::move(c), std::move(there));
                         } else if (m.value("code", "") == "no_match") {
                             ++noMatch;
@@ -383,7 +385,7 @@ TEST_F(RedisNodes, TwoDirectoriesNeverHandOutMoreSeatsThanARoomHas) {
                 if (ticket && !ticket->room) {
                     ++redirects;
                     EXPECT_EQ(ticket->redirectAddress, t % 2 ? "a:1" : "b:1");
-                    r = other.join("1.2.2", ticket->redirectName);
+                    r = other.join("1.2.2", ticket->redirectName, ticket->redirectHold);
                     ticket = std::get_if<RoomDirectory::Ticket>(&r);
                 }
                 if (!ticket) continue;
@@ -433,7 +435,7 @@ TEST_F(RedisNodes, SearchersThatCreateWhenNothingMatchesPairUp) {
                 if (ticket && !ticket->room) {
                     // Another node's room: joined there, as the client would after the redirect.
                     ++redirects;
-                    r = dirs[1 - t % 2]->join("1.2.2", ticket->redirectName);
+                    r = dirs[1 - t % 2]->join("1.2.2", ticket->redirectName, ticket->redirectHold);
                     ticket = std::get_if<RoomDirectory::Ticket>(&r);
                 }
                 if (!ticket) {
@@ -675,7 +677,9 @@ TEST_F(RedisNodes, TheRoomsOfAKilledNodeLeaveAndDoNotComeBack) {
 TEST_F(RedisNodes, ListingChangesReachTheOtherNodes) {
     Node a(*redis_), b(*redis_);
     auto host = player(a, "Host");
-    host->send(publicRoom(6));
+    // Room for the host and for each search that finds it: every redirect holds a seat for its
+    // searcher, who never goes.
+    host->send(publicRoom(6, 4));
     const std::string room = host->expect("joined")["room"]["name"];
     auto searcher = player(b, "Searcher");
 
@@ -698,7 +702,7 @@ TEST_F(RedisNodes, ListingChangesReachTheOtherNodes) {
             host->send(set);
             host->drain();
         }
-        searcher->send(search(c.filter));
+        searcher->send(search(c.filter, 4));
         json m = searcher->next();
         if (c.found) {
             EXPECT_EQ(m["type"], "redirect") << c.change.dump() << " " << m.dump();
