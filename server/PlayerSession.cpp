@@ -138,7 +138,9 @@ void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view 
     }
     auto peer = self_.lock();
     const auto& ticket = std::get<RoomDirectory::Ticket>(result);
-    if (!ticket.room) return send(event::redirect(ticket.redirectAddress, ticket.redirectName, ticket.redirectHold, request));
+    if (!ticket.room)
+        return send(
+            event::redirect(ticket.redirectAddress, ticket.redirectName, ticket.redirectHold, request));
     if (!peer) { // the connection is already gone: hand the seat back
         context_.directory.release(*ticket.room);
         return;

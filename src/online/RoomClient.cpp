@@ -257,6 +257,7 @@ void RoomClient::handleClosed(const std::string& why) {
         // client was pointed at, and the request again from there.
         ++move_.hops;
         move_.room.clear();
+        move_.hold.clear();
         move_.away = false;
         openSession(url_);
         return;
@@ -328,7 +329,8 @@ void RoomClient::handleText(const std::string& text) {
         } else if (kind == "redirect") {
             if (state_ != State::Joining || move_.phase == Move::Phase::Connecting)
                 throw Malformed{"a redirect with no room request in flight"};
-            followRedirect(requiredString(message, "address"), requiredString(message, "name"));
+            followRedirect(requiredString(message, "address"), requiredString(message, "name"),
+                           optionalString(message, "hold"));
         } else if (kind == "lobbyJoined") {
             if (state_ < State::Connected) throw Malformed{"not connected"};
             if (state_ != State::InRoom) state_ = State::InLobby;
@@ -472,7 +474,11 @@ void RoomClient::arrived() {
     if (!ownProps_.empty()) send(json{{"type", "setPlayerProps"}, {"props", toJson(ownProps_)}}.dump());
     move_.phase = Move::Phase::Joining;
     state_ = State::Joining;
-    send(move_.room.empty() ? request_ : json{{"type", "joinRoom"}, {"name", move_.room}}.dump());
+    if (move_.room.empty()) return send(request_);
+    json join{{"type", "joinRoom"}, {"name", move_.room}};
+    // The seat kept there for this client: the node lets it in without asking the directory again.
+    if (!move_.hold.empty()) join["hold"] = move_.hold;
+    send(join.dump());
 }
 
 void RoomClient::joinLobby(const std::string& name, bool sql) {

@@ -158,7 +158,7 @@ class RoomClient final : public RemoteCalls {
     RoomPlayer* findPlayer(int member);
     void openSession(const std::string& url);
     void sendRoomRequestText(std::string text);
-    void followRedirect(const std::string& address, const std::string& room);
+    void followRedirect(const std::string& address, const std::string& room, const std::string& hold);
     bool retryAfterFailedMove(const std::string& code);
     void arrived();
     void giveUpMove(const std::string& why);
@@ -169,6 +169,7 @@ class RoomClient final : public RemoteCalls {
         enum class Phase { None, Connecting, Joining };
         Phase phase = Phase::None;
         std::string room; // the room named by the redirect; "" repeats the request itself
+        std::string hold; // the seat the redirect says is kept there for this client, if any
         // Redirects and repeats so far: a node that keeps sending the client on is broken, and
         // after this many the request counts as failed.
         static constexpr int maxHops = 4;

@@ -39,9 +39,17 @@ std::string requestType(const std::string& request) {
     return parsed.is_object() ? parsed.value("type", "") : "";
 }
 
+// What a node hands out as the token of a held seat; anything else the next node would refuse.
+bool holdToken(const std::string& hold) {
+    return hold.size() == 16 && std::all_of(hold.begin(), hold.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
 } // namespace
 
-void RoomClient::followRedirect(const std::string& address, const std::string& room) {
+void RoomClient::followRedirect(const std::string& address, const std::string& room,
+                                const std::string& hold) {
     if (!plainAddress(address) || room.empty()) {
         platform::engine().errorLog().error("Room: a redirect to no usable place: " +
                                             address.substr(0, std::min<std::size_t>(address.size(), 80)));
@@ -50,6 +58,7 @@ void RoomClient::followRedirect(const std::string& address, const std::string& r
     if (++move_.hops > Move::maxHops) return giveUpMove("sent on from node to node");
     move_.phase = Move::Phase::Connecting;
     move_.room = room;
+    move_.hold = holdToken(hold) ? hold : std::string(); // without it the join simply costs more
     move_.away = true;
     // The same kind of connection as the one configured: a secure service stays secure.
     const bool secure = url_.rfind("wss://", 0) == 0;
@@ -67,6 +76,7 @@ bool RoomClient::retryAfterFailedMove(const std::string& code) {
         return true;
     }
     move_.room.clear();
+    move_.hold.clear();
     send(request_);
     return true;
 }

@@ -25,8 +25,10 @@ class Redirects : public OnlineFixture {
         search = server.of("joinRandom")[0];
         server.sent.clear();
     }
-    void redirect(const std::string& address, const std::string& room = "#r1") {
-        server.frame({{"type", "redirect"}, {"address", address}, {"name", room}, {"request", "joinRandom"}});
+    void redirect(const std::string& address, const std::string& room = "#r1", const std::string& hold = "") {
+        json frame = {{"type", "redirect"}, {"address", address}, {"name", room}, {"request", "joinRandom"}};
+        if (!hold.empty()) frame["hold"] = hold;
+        server.frame(frame);
     }
     // The node the client was sent to takes it.
     void welcomedThere() {
@@ -41,31 +43,51 @@ class Redirects : public OnlineFixture {
 };
 
 TEST_F(Redirects, ASearchFollowsToTheHostingNodeWithNameAndPropertiesAndTheMenuSeesOnlyTheJoin) {
-    searching();
-    const int opensBefore = server.opens;
-    redirect("127.0.0.1:8651");
-    EXPECT_EQ(server.opens, opensBefore + 1);
-    EXPECT_EQ(server.url, "ws://127.0.0.1:8651/");
-    EXPECT_TRUE(shown(mw::WaitRoom)) << "the menu is still waiting for its room";
+    struct Case {
+        const char* what;
+        std::string hold;  // in the redirect
+        const char* shown; // in the join that follows it; null: none
+    };
+    const Case cases[] = {
+        {"a seat held there", "00ff3a9b7c1d2e4f", "00ff3a9b7c1d2e4f"},
+        {"a node that holds no seats", "", nullptr},
+        {"a hold no node hands out", "../../etc", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        searching();
+        const int opensBefore = server.opens;
+        redirect("127.0.0.1:8651", "#r1", c.hold);
+        EXPECT_EQ(server.opens, opensBefore + 1);
+        EXPECT_EQ(server.url, "ws://127.0.0.1:8651/");
+        EXPECT_TRUE(shown(mw::WaitRoom)) << "the menu is still waiting for its room";
 
-    server.opened();
-    ASSERT_EQ(server.of("hello").size(), 1u);
-    EXPECT_EQ(server.of("hello")[0]["nickname"], "Anna");
-    server.frame({{"type", "welcome"}, {"userId", "there"}, {"version", "1.2.2"}});
-    EXPECT_TRUE(server.of("joinLobby").empty()) << "a move is not a new start of the online menu";
-    // What the first node had been told about this player goes to the new one before the join.
-    ASSERT_EQ(server.of("setPlayerProps").size(), 1u);
-    EXPECT_EQ(server.of("setPlayerProps")[0]["props"], json({{"WS", "0"}, {"ID", ""}}));
-    ASSERT_EQ(server.of("joinRoom").size(), 1u);
-    EXPECT_EQ(server.of("joinRoom")[0]["name"], "#r1");
-    EXPECT_EQ(server.sent.back()["type"], "joinRoom");
+        server.opened();
+        ASSERT_EQ(server.of("hello").size(), 1u);
+        EXPECT_EQ(server.of("hello")[0]["nickname"], "Anna");
+        server.frame({{"type", "welcome"}, {"userId", "there"}, {"version", "1.2.2"}});
+        EXPECT_TRUE(server.of("joinLobby").empty()) << "a move is not a new start of the online menu";
+        // What the first node had been told about this player goes to the new one before the join.
+        ASSERT_EQ(server.of("setPlayerProps").size(), 1u);
+        EXPECT_EQ(server.of("setPlayerProps")[0]["props"], json({{"WS", "0"}, {"ID", ""}}));
+        ASSERT_EQ(server.of("joinRoom").size(), 1u);
+        const json join = server.of("joinRoom")[0];
+        EXPECT_EQ(join["name"], "#r1");
+        if (c.shown) {
+            EXPECT_EQ(join.value("hold", ""), c.shown);
+        } else {
+            EXPECT_FALSE(join.contains("hold")) << join.dump();
+        }
+        EXPECT_EQ(server.sent.back()["type"], "joinRoom");
 
-    joined({player(1, "Ben"), player(2, "Anna")}, 2);
-    EXPECT_TRUE(client().inRoom());
-    EXPECT_EQ(client().userId(), "there");
-    EXPECT_TRUE(shown(mw::WaitRoom));
-    EXPECT_TRUE(server.of("createRoom").empty());
-    EXPECT_TRUE(platform.errorLines.empty());
+        joined({player(1, "Ben"), player(2, "Anna")}, 2);
+        EXPECT_TRUE(client().inRoom());
+        EXPECT_EQ(client().userId(), "there");
+        EXPECT_TRUE(shown(mw::WaitRoom));
+        EXPECT_TRUE(server.of("createRoom").empty());
+        EXPECT_TRUE(platform.errorLines.empty());
+        press("BackClick");
+    }
 }
 
 // What the client does when the way to the room does not work out, after a redirect from a search.
@@ -93,7 +115,7 @@ TEST_F(Redirects, WhenTheRoomIsGoneOrTheNodeUnreachableTheSearchGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         searching();
-        redirect("127.0.0.1:8651");
+        redirect("127.0.0.1:8651", "#r1", "00ff3a9b7c1d2e4f"); // a hold is for that one join only
         server.sent.clear();
         c.failure(*this);
         if (!c.searchedAt) {
