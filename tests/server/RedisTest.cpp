@@ -118,6 +118,25 @@ class RedisNodes : public ::testing::Test {
         return o;
     }
 
+    // Seats held for redirected searchers who have not been let in yet, on every node.
+    std::string heldSeats() const {
+        return redis_->command({"EVAL",
+                                "local n = 0 for _, k in ipairs(redis.call('KEYS', ARGV[1])) do "
+                                "n = n + redis.call('ZCARD', k) end return n",
+                                "0", "quarnix:holds:*"});
+    }
+    std::string seatsInRedis(const std::string& room) const {
+        return redis_->command({"HGET", "quarnix:room:1.2.2\n" + room, "seats"});
+    }
+    // Waits, boundedly, for what Redis says to become the wanted answer; the last answer.
+    template <typename Read> static std::string eventually(Read read, const std::string& wanted) {
+        std::string got = read();
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             got != wanted && std::chrono::steady_clock::now() < until; got = read())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return got;
+    }
+
     std::unique_ptr<RedisServer> redis_;
 };
 
@@ -349,6 +368,9 @@ TEST_F(RedisNodes, ManyClientsNeverOverfillRoomsAcrossNodes) {
     }
     EXPECT_EQ(total, kRooms * (kMaxPlayers - 1));
     EXPECT_EQ(noMatch.load(), kClients - total);
+    // Every hold a searcher came with is settled by its node's next renewal, the counts unchanged.
+    EXPECT_EQ(eventually([&] { return heldSeats(); }, "0"), "0");
+    for (const auto& [name, i] : roomOf) EXPECT_EQ(seatsInRedis(name), std::to_string(kMaxPlayers)) << name;
     EXPECT_TRUE(decoy->drain().empty());
     ::testing::Test::RecordProperty("mostAttempts", mostAttempts.load());
 }
@@ -623,9 +645,117 @@ TEST_F(RedisNodes, AJoinRandomIsOneRoundTrip) {
             const auto& t = std::get<RoomDirectory::Ticket>(r);
             answer = !t.room ? "redirect" : t.created ? "created" : "joined";
             if (t.room) keep.push_back(t.room);
+            if (!t.room) {
+                // The seat was taken by the search: the hosting node lets the searcher in on its own.
+                const auto hostBefore = b.roundTrips();
+                auto there = b.join("1.2.2", t.redirectName, t.redirectHold);
+                EXPECT_EQ(b.roundTrips() - hostBefore, 0u) << c.what;
+                ASSERT_TRUE(std::holds_alternative<RoomDirectory::Ticket>(there)) << c.what;
+                keep.push_back(std::get<RoomDirectory::Ticket>(there).room);
+            }
         }
         EXPECT_EQ(answer, c.answer) << c.what;
     }
+}
+
+// A searcher sent to another node who never gets there: the seat held for them comes back after the
+// hold time, and a room that its last player left meanwhile leaves the directory then.
+TEST_F(RedisNodes, ASeatHeldForASearcherWhoNeverArrivesComesBack) {
+    auto options = [&](const std::string& address) {
+        RedisDirectoryOptions o = directoryOptions(address);
+        o.renewEvery = std::chrono::milliseconds(50);
+        o.holdTime = std::chrono::milliseconds(1500);
+        return o;
+    };
+    RedisRoomDirectory a(options("a:1"), 1000, 16, 32), b(options("b:1"), 1000, 16, 32);
+    const LobbyRef lobby{"noshow", LobbyKind::Sql};
+    const auto filter = std::get<Filter>(Filter::parse("C0 = 1", {"C0"}));
+    RoomOptions o;
+    o.maxPlayers = 2;
+    o.props = {{"C0", 1}};
+    o.lobbyProps = {"C0"};
+    auto host = std::get<RoomDirectory::Ticket>(b.create("1.2.2", lobby, o)).room;
+    const std::string name = host->name();
+    auto found = [&] {
+        auto r = a.joinRandom("1.2.2", lobby, filter, 2, nullptr);
+        const auto* t = std::get_if<RoomDirectory::Ticket>(&r);
+        return t && !t->room && t->redirectName == name && t->redirectHold.size() == 16 ? "redirect"
+               : t                                                                      ? "other"
+               : std::get<ErrorCode>(r) == ErrorCode::NoMatch                           ? "no_match"
+                                                                                        : "error";
+    };
+
+    ASSERT_EQ(std::string(found()), "redirect");
+    EXPECT_EQ(seatsInRedis(name), "2");
+    EXPECT_EQ(heldSeats(), "1");
+    EXPECT_EQ(std::string(found()), "no_match") << "the held seat fills the room";
+    // Held again once the first hold ran out; the second is the one left.
+    EXPECT_EQ(eventually(found, "redirect"), "redirect");
+    EXPECT_EQ(seatsInRedis(name), "2");
+    EXPECT_EQ(heldSeats(), "1");
+
+    // The host leaves with the seat still held: the room goes when the hold runs out.
+    b.release(*host);
+    EXPECT_EQ(seatsInRedis(name), "1");
+    EXPECT_EQ(eventually(
+                  [&] {
+                      return redis_->command({"EXISTS", "quarnix:room:1.2.2\n" + name});
+                  },
+                  "0"),
+              "0");
+    EXPECT_EQ(heldSeats(), "0");
+    EXPECT_EQ(std::string(found()), "no_match");
+}
+
+// A hold is the client's word: the hosting node lets a player in by it only within the room's
+// maximum, and its next renewal corrects Redis's count for a hold that no search gave.
+TEST_F(RedisNodes, AJoinWithAHoldNoSearchGaveIsCountedAtTheNextRenewal) {
+    RedisDirectoryOptions fast = directoryOptions("b:1");
+    fast.renewEvery = std::chrono::milliseconds(50);
+    RedisRoomDirectory a(directoryOptions("a:1"), 1000, 16, 32), b(fast, 1000, 16, 32);
+    const LobbyRef lobby{"forged", LobbyKind::Sql};
+    RoomOptions o;
+    o.maxPlayers = 3;
+    o.props = {{"C0", 1}};
+    o.lobbyProps = {"C0"};
+    std::vector<std::shared_ptr<Room>> players{
+        std::get<RoomDirectory::Ticket>(b.create("1.2.2", lobby, o)).room};
+    const std::string name = players[0]->name();
+    auto answer = [&](const RoomDirectory::Result& r) -> std::string {
+        if (const auto* t = std::get_if<RoomDirectory::Ticket>(&r)) {
+            if (!t->room) return "redirect";
+            players.push_back(t->room);
+            return "joined";
+        }
+        return std::string(errorCodeName(std::get<ErrorCode>(r)));
+    };
+
+    EXPECT_EQ(answer(b.join("1.2.2", name, "0123456789abcdef")), "joined");
+    EXPECT_EQ(eventually([&] { return seatsInRedis(name); }, "2"), "2");
+
+    auto r = a.joinRandom("1.2.2", lobby, std::get<Filter>(Filter::parse("C0 = 1", {"C0"})), 3, nullptr);
+    ASSERT_EQ(answer(r), "redirect");
+    const std::string hold = std::get<RoomDirectory::Ticket>(r).redirectHold;
+    EXPECT_EQ(seatsInRedis(name), "3");
+    struct Case {
+        const char* what;
+        std::string name, hold;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"the hold the search gave", name, hold, "joined"},
+        {"that hold again", name, hold, "room_full"}, // asks Redis, which counts the room full
+        {"a made-up hold for the full room", name, "fedcba9876543210", "room_full"},
+        {"a hold for a room this node does not have", "nowhere", hold, "room_not_found"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(answer(b.join("1.2.2", c.name, c.hold)), c.answer) << c.what;
+    EXPECT_EQ(players.size(), 3u);
+    // Settled by the renewals: the count is the players present, and stays so.
+    EXPECT_EQ(eventually([&] { return heldSeats(); }, "0"), "0");
+    const auto renewals = b.roundTrips();
+    for (int i = 0; i < 500 && b.roundTrips() < renewals + 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(seatsInRedis(name), "3");
 }
 
 TEST_F(RedisNodes, TheRoomsOfAKilledNodeLeaveAndDoNotComeBack) {
