@@ -642,7 +642,8 @@ std::optional<RoomDirectory::Result> RedisRoomDirectory::joinHeld(const std::str
         std::lock_guard lock(mutex_);
         if (consumedHolds_.size() >= options_.maxConsumedHolds) return std::nullopt; // Redis long away
         auto it = rooms_.find(rk);
-        if (it == rooms_.end()) return ErrorCode::RoomNotFound;
+        // Gone here but listed there: the join by name finds that out and gives the entry's seat back.
+        if (it == rooms_.end()) return std::nullopt;
         room = it->second.room;
     }
     // The room's own lock comes before the directory's (a room publishes under it), so its listing is
