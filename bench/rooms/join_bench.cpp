@@ -169,7 +169,9 @@ bool join(Client& asked, const json& request, const Nodes& nodes,
     if (m.value("type", "") == "redirect") {
         redirected = true;
         in = &nodes.target(m, perNode);
-        m = in->request({{"type", "joinRoom"}, {"name", m["name"]}});
+        json there = {{"type", "joinRoom"}, {"name", m["name"]}};
+        if (m.contains("hold")) there["hold"] = m["hold"]; // the seat the search took there
+        m = in->request(there);
     }
     if (m.value("type", "") != "joined") throw std::runtime_error(m.dump());
     return redirected;
