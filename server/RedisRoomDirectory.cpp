@@ -120,7 +120,18 @@ if node then
   if node ~= me then return {'redirect', redis.call('GET', P .. 'node:' .. node)} end
   local h = redis.call('HMGET', key, 'open', 'seats', 'max')
   if h[1] ~= '1' then return {'closed'} end
-  if tonumber(h[2]) >= tonumber(h[3]) then return {'full'} end
+  if tonumber(h[2]) >= tonumber(h[3]) then
+    -- Full with a seat held for a searcher, who came without showing the hold (a client from before
+    -- holds): the held seat becomes theirs.
+    local holds = P .. 'holds:' .. me
+    for _, member in ipairs(redis.call('ZRANGE', holds, 0, 999)) do
+      if heldRoom(member) == rk then
+        redis.call('ZREM', holds, member)
+        return {'ok'}
+      end
+    end
+    return {'full'}
+  end
   redis.call('HINCRBY', key, 'seats', 1)
   refresh(rk)
   return {'ok'}
@@ -389,7 +400,7 @@ bool RedisRoomDirectory::renew() {
     if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 2) return false;
     {
         std::lock_guard lock(mutex_);
-        // Only this thread takes from the front; joins append behind it (restore may have cleared it).
+        // Only this thread takes from the list, from its front; joins append behind.
         consumedHolds_.erase(consumedHolds_.begin(),
                              consumedHolds_.begin() +
                                  static_cast<std::ptrdiff_t>(std::min(consumed, consumedHolds_.size())));

@@ -96,8 +96,8 @@ class RedisNodes : public ::testing::Test {
     }
 
     // Goes where a redirect says and joins the room there; the answer to that join.
-    static json follow(const json& redirect, std::unique_ptr<TestClient>& client,
-                       const std::string& nickname) {
+    static json follow(const json& redirect, std::unique_ptr<TestClient>& client, const std::string& nickname,
+                       bool showHold = true) {
         const std::string address = redirect.at("address");
         auto colon = address.rfind(':');
         EXPECT_EQ(address.substr(0, colon), "127.0.0.1");
@@ -105,7 +105,7 @@ class RedisNodes : public ::testing::Test {
             std::make_unique<TestClient>(static_cast<unsigned short>(std::stoi(address.substr(colon + 1))));
         client->hello(nickname);
         json join = {{"type", "joinRoom"}, {"name", redirect.at("name")}};
-        if (redirect.contains("hold")) join["hold"] = redirect["hold"];
+        if (showHold && redirect.contains("hold")) join["hold"] = redirect["hold"];
         client->send(join);
         return client->next();
     }
@@ -155,10 +155,11 @@ TEST_F(RedisNodes, PlayersOnDifferentNodesMeetByBoardFilter) {
         const Node* host;
         std::string room;
         TestClient* master;
+        bool showHold; // false: a client from before holds, which joins by name alone
     };
     const Case cases[] = {
-        {&b, "C0 = MO9", &a, nineRoom, nineOnA.get()},
-        {&a, "C0 = 4", &b, fourRoom, fourOnB.get()},
+        {&b, "C0 = MO9", &a, nineRoom, nineOnA.get(), true},
+        {&a, "C0 = 4", &b, fourRoom, fourOnB.get(), false},
     };
     std::vector<std::unique_ptr<TestClient>> seated; // in their rooms to the end
     for (const auto& c : cases) {
@@ -168,8 +169,9 @@ TEST_F(RedisNodes, PlayersOnDifferentNodesMeetByBoardFilter) {
         EXPECT_EQ(redirect["address"], c.host->address()) << c.filter;
         EXPECT_EQ(redirect["name"], c.room) << c.filter;
         EXPECT_EQ(redirect["request"], "joinRandom");
+        EXPECT_EQ(redirect.value("hold", "").size(), 16u) << redirect.dump();
 
-        json joined = follow(redirect, searcher, "Searcher");
+        json joined = follow(redirect, searcher, "Searcher", c.showHold);
         ASSERT_EQ(joined["type"], "joined") << joined.dump();
         EXPECT_FALSE(joined["created"]);
         EXPECT_EQ(joined["players"].size(), 2u);
@@ -184,6 +186,9 @@ TEST_F(RedisNodes, PlayersOnDifferentNodesMeetByBoardFilter) {
         late->send(search(filter));
         EXPECT_EQ(late->expect("error")["code"], "no_match") << filter;
     }
+    // Each seat counted once, whether the hold was shown or not.
+    EXPECT_EQ(eventually([&] { return heldSeats(); }, "0"), "0");
+    for (const auto& c : cases) EXPECT_EQ(seatsInRedis(c.room), "2") << c.filter;
 }
 
 TEST_F(RedisNodes, APrivateNameIsFoundOnItsNode) {
