@@ -235,12 +235,17 @@ return {'created', rk, create(rk, me, ARGV[c + 1], ARGV[c + 2], lobbyName, ARGV[
                               ARGV[c + 6])}
 )lua";
 
-// ARGV: prefix, node, room key. Seats left, or -1 when the room is not this node's (any more).
+// ARGV: prefix, node, room key, gone|seat. Seats left, or -1 when the room is not this node's (any
+// more).
 constexpr const char* kRelease = R"lua(
 local key = P .. 'room:' .. ARGV[3]
 if redis.call('HGET', key, 'node') ~= ARGV[2] then return -1 end
+-- A room its node no longer hosts goes now, whatever seats are still held for searchers on their
+-- way: they would only find it gone. One it still hosts stays, even should its count (short a seat
+-- until the next renewal settles a hold) reach nothing.
+if ARGV[4] == 'gone' then drop(ARGV[3], ARGV[2]); return 0 end
 local seats = redis.call('HINCRBY', key, 'seats', -1)
-if seats <= 0 then drop(ARGV[3], ARGV[2]); return 0 end
+if seats < 0 then redis.call('HSET', key, 'seats', 0); seats = 0 end
 refresh(ARGV[3])
 return seats
 )lua";
@@ -285,14 +290,15 @@ else
       redis.call('ZADD', counted, now + 60000, member)
     end
   end
-  -- No-shows: their seats go back. A room whose count reaches nothing has no player left (its
-  -- last one left while the seat was held), so it goes as with the last release.
+  -- No-shows: their seats go back. A room goes only with its node's last release ('gone'): one still
+  -- listed here is still hosted, and a player let in since this renewal's list was taken may be in it.
   for _, member in ipairs(redis.call('ZRANGEBYSCORE', holds, '-inf', '(' .. now, 'LIMIT', 0, 1000)) do
     redis.call('ZREM', holds, member)
     local rk = heldRoom(member)
     local key = P .. 'room:' .. rk
     if redis.call('HGET', key, 'node') == me then
-      if redis.call('HINCRBY', key, 'seats', -1) <= 0 then drop(rk, me) else refresh(rk) end
+      if redis.call('HINCRBY', key, 'seats', -1) < 0 then redis.call('HSET', key, 'seats', 0) end
+      refresh(rk)
     end
   end
 end
@@ -495,9 +501,9 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
         std::unique_lock lock(mutex_);
         auto it = rooms_.find(rk);
         if (it == rooms_.end()) {
-            // Our last player left between Redis's answer and this: give the seat back.
+            // Our last player left between Redis's answer and this: the room is gone.
             lock.unlock();
-            link_.eval(releaseScript_, {options_.prefix, nodeId_, rk});
+            link_.eval(releaseScript_, {options_.prefix, nodeId_, rk, "gone"});
             return ErrorCode::RoomNotFound;
         }
         if (seatCountWasLow(it->second)) return ErrorCode::RoomFull;
@@ -588,9 +594,9 @@ RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version,
                 return Ticket{it->second.room, status == "created" && it->second.room == mine, {}, {}, {}};
             }
         }
-        // Its last player left between Redis's answer and this: the seat goes back, and the search
+        // Its last player left between Redis's answer and this: the room is gone, and the search
         // goes on.
-        link_.eval(releaseScript_, {options_.prefix, nodeId_, rk});
+        link_.eval(releaseScript_, {options_.prefix, nodeId_, rk, "gone"});
         last = ErrorCode::NoMatch;
     }
     return last;
@@ -695,7 +701,7 @@ void RedisRoomDirectory::release(const Room& room) {
         }
     }
     // Best effort: should Redis be away, the node's next restart or a sweep of it clears the entry.
-    link_.eval(releaseScript_, {options_.prefix, nodeId_, rk});
+    link_.eval(releaseScript_, {options_.prefix, nodeId_, rk, last ? "gone" : "seat"});
 }
 
 void RedisRoomDirectory::publish(const Room& room, const Listing& listing) {

@@ -664,7 +664,7 @@ TEST_F(RedisNodes, AJoinRandomIsOneRoundTrip) {
 }
 
 // A searcher sent to another node who never gets there: the seat held for them comes back after the
-// hold time, and a room that its last player left meanwhile leaves the directory then.
+// hold time; a room that its last player left goes at once, held seats or not.
 TEST_F(RedisNodes, ASeatHeldForASearcherWhoNeverArrivesComesBack) {
     auto options = [&](const std::string& address) {
         RedisDirectoryOptions o = directoryOptions(address);
@@ -699,17 +699,12 @@ TEST_F(RedisNodes, ASeatHeldForASearcherWhoNeverArrivesComesBack) {
     EXPECT_EQ(seatsInRedis(name), "2");
     EXPECT_EQ(heldSeats(), "1");
 
-    // The host leaves with the seat still held: the room goes when the hold runs out.
+    // The host leaves with the seat still held: the room goes at once, as nobody can join a room its
+    // node no longer hosts, and the hold is swept when it runs out.
     b.release(*host);
-    EXPECT_EQ(seatsInRedis(name), "1");
-    EXPECT_EQ(eventually(
-                  [&] {
-                      return redis_->command({"EXISTS", "quarnix:room:1.2.2\n" + name});
-                  },
-                  "0"),
-              "0");
-    EXPECT_EQ(heldSeats(), "0");
+    EXPECT_EQ(redis_->command({"EXISTS", "quarnix:room:1.2.2\n" + name}), "0");
     EXPECT_EQ(std::string(found()), "no_match");
+    EXPECT_EQ(eventually([&] { return heldSeats(); }, "0"), "0");
 }
 
 // A hold is the client's word: the hosting node lets a player in by it only within the room's
