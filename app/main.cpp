@@ -2,6 +2,9 @@
 #include "Application.h"
 #include "LocalRoomServer.h"
 #include "online/Online.h"
+#include "platform/qt/QtPlatform.h"
+#include "storage/DataFolderLock.h"
+#include "storage/PrivateFile.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -13,21 +16,27 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 using quarnix::app::Application;
 
 namespace {
-// SIGTERM and SIGINT end the event loop as closing the window does, so that a room server the
-// window started stops with it. The handler only writes to a pipe; the loop reads it.
+// SIGTERM and SIGINT end the event loop as closing the window does. The handler only writes to a
+// pipe that the loop reads, and sets an alarm: a main thread too busy to read it within a few
+// seconds is ended by the alarm's default action instead (the room server it started goes with it,
+// by its parent-death signal, and every save is already on the disk).
+constexpr unsigned busyLoopGraceSeconds = 5;
 int quitPipe[2] = {-1, -1};
 void quitOnSignals(QCoreApplication& app) {
-    if (::pipe(quitPipe) != 0) return;
+    std::signal(SIGALRM, SIG_DFL);
+    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
     auto handler = [](int) {
         const char byte = 1;
         [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+        ::alarm(busyLoopGraceSeconds);
     };
     std::signal(SIGTERM, handler);
     std::signal(SIGINT, handler);
@@ -67,7 +76,23 @@ int main(int argc, char** argv) {
     args.process(app);
 
     Application::Options options;
-    options.dataFolder = args.value(data);
+    // One window or driver on a data folder at a time: a second one would save over the first one's
+    // settings and game. It says so and does not start; the player closes the other one or gives
+    // this one a folder of its own. Only the holder removes what killed saves left behind.
+    const QString folder = quarnix::platform::qt::QtPlatform::dataFolderFor(args.value(data));
+    if (auto failure = quarnix::makePrivateFolder(folder.toStdString())) {
+        std::fprintf(stderr, "quarnix: %s\n", failure->c_str());
+        return 1;
+    }
+    const quarnix::DataFolderLock folderLock(folder.toStdString());
+    if (!folderLock.held()) {
+        std::fprintf(stderr, "quarnix: %s%s\n", folderLock.reason().c_str(),
+                     folderLock.inUse() ? "; close that one first, or start this one with --data OTHER-FOLDER"
+                                        : "");
+        return folderLock.inUse() ? 3 : 1;
+    }
+    quarnix::removeStaleTemporaries(folder.toStdString());
+    options.dataFolder = folder;
     if (args.isSet(language)) {
         const QString code = args.value(language);
         if (code != "de" && code != "en") {
@@ -116,5 +141,7 @@ int main(int argc, char** argv) {
             });
         }
     });
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    ::alarm(0); // the loop did end: what follows is the bounded tear-down
+    return status;
 }

@@ -2,7 +2,7 @@
 # the folders it may include; a folder's own headers are always allowed.
 #   cmake -DSOURCE_DIR=<src> -P LayerCheck.cmake
 set(allowed_rules "rules")
-set(allowed_platform "platform")
+set(allowed_platform "platform;storage/PrivateFile.h")
 set(allowed_storage "storage;rules")
 set(allowed_opponents "opponents;rules;platform;storage/SessionData.h")
 set(allowed_game "game;online;opponents;storage;platform;rules")

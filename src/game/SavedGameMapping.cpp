@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "storage/AtomicFile.h"
 #include "storage/GameLibrary.h"
+#include "storage/PrivateFile.h"
 #include "storage/SavedGame.h"
 #include "storage/SessionData.h"
 
@@ -238,28 +239,29 @@ void Main::SaveGame() {
     }
 }
 
-// A file that cannot be opened is left alone; one that cannot be restored is removed. Either way
-// the player is back in the menu. Everything is checked before anything is restored.
+// A file that cannot be opened is left alone; one that cannot be restored is removed, and so is
+// what is no file of ours at all (a link, a FIFO, a device) or far larger than any game writes: it
+// can never be continued, and the menu would offer it for ever. Either way the player is back in the
+// menu. Everything is checked before anything is restored.
 void Main::LoadGame() {
+    using Outcome = PrivateFileContent::Outcome;
     StartContinueGame = true;
-    auto bytes = readFileContent(savedGamePath(), maxStoredFileSize);
+    PrivateFileContent bytes = readPrivateFile(savedGamePath(), maxStoredFileSize);
     if (!bytes) {
         StartContinueGame = false;
-        // A file far larger than any game writes can never be continued: it goes, or the menu would
-        // offer it for ever.
-        std::error_code ignored;
-        const auto path = savedGamePath();
-        if (std::filesystem::is_regular_file(path, ignored) &&
-            std::filesystem::file_size(path, ignored) > maxStoredFileSize) {
-            logError("saved game removed: " + bytes.error().message);
-            deleteSavedGame();
+        if (bytes.outcome == Outcome::NotAFile || bytes.outcome == Outcome::TooLarge) {
+            // A folder is not ours to empty; the menu does not offer it, as it is no file.
+            const bool removed = removeFileEntry(savedGamePath());
+            logError((removed ? "saved game removed: " : "saved game left where it is: ") + bytes.reason);
+        } else if (bytes.outcome == Outcome::Unreadable) {
+            logError("saved game not loaded: " + bytes.reason);
         }
         openScreen("Menu");
         return;
     }
     std::optional<nrbf::Error> failure;
     try {
-        auto record = decodeSavedGame(*bytes);
+        auto record = decodeSavedGame(bytes.bytes);
         auto content = record ? checkSavedGame(*record) : nrbf::Expected<SavedGameContent>(record.error());
         if (content)
             restore(*this, *content);

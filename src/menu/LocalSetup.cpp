@@ -3,6 +3,7 @@
 #include "menu/MenuWidgets.h"
 #include "menu/SetupChoices.h"
 #include "platform/Platform.h"
+#include "storage/PrivateFile.h"
 #include "storage/SavedGame.h"
 #include "storage/SessionData.h"
 
@@ -51,11 +52,9 @@ void MenuS::Field3Click() {
     PlayOfflineclick();
 }
 
+// Only a regular file can be continued: a folder, link or FIFO in its place would be offered for ever.
 bool MenuS::savedGameExists() const {
-    std::error_code failed;
-    const bool exists =
-        std::filesystem::exists(savedGamePath(platform::engine().device().dataFolder()), failed);
-    return exists && !failed;
+    return isRegularFileEntry(savedGamePath(platform::engine().device().dataFolder()));
 }
 
 bool MenuS::threeSeats() const {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 namespace quarnix::platform {
 
@@ -46,14 +45,11 @@ std::string analyticsLine(std::string_view event, std::chrono::system_clock::tim
 }
 
 FileAnalytics::FileAnalytics(std::filesystem::path dataFolder, WallClock clock)
-    : folder_(std::move(dataFolder)), clock_(std::move(clock)) {}
+    : folder_(std::move(dataFolder)), clock_(std::move(clock)), file_(folder_ / fileName, maxFileSize) {}
 
 void FileAnalytics::sendEvent(std::string_view name) {
     if (!enabled_) return;
-    std::ofstream out(file(), std::ios::app | std::ios::binary);
-    out << analyticsLine(name, clock_()) << '\n';
-    out.flush();
-    if (!out) ++lost_;
+    if (!file_.append(analyticsLine(name, clock_()))) ++lost_;
 }
 
 } // namespace quarnix::platform

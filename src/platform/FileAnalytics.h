@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BoundedLogFile.h"
 #include "platform/Platform.h"
 
 #include <chrono>
@@ -12,12 +13,14 @@ namespace quarnix::platform {
 
 // The analytics service of the real platform, kept on the device: while collection is switched on,
 // every event is appended as one JSON line to a file in the data folder. Nothing is sent anywhere.
-// A file that cannot be written loses the event, never the game.
+// A file that cannot be written loses the event, never the game; the file is bounded.
 class FileAnalytics final : public Analytics {
   public:
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
     static constexpr std::string_view fileName = "analytics.jsonl";
+    // Past it the older half of the events goes (some ten thousand events stay).
+    static constexpr std::size_t maxFileSize = 1024 * 1024;
 
     // Off until the menu switches it on with the user's consent.
     explicit FileAnalytics(std::filesystem::path dataFolder,
@@ -34,6 +37,7 @@ class FileAnalytics final : public Analytics {
   private:
     std::filesystem::path folder_;
     WallClock clock_;
+    BoundedLogFile file_;
     bool enabled_ = false;
     int lost_ = 0;
 };

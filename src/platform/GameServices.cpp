@@ -1,12 +1,13 @@
 #include "platform/GameServices.h"
 
 #include "platform/Platform.h"
+#include "storage/PrivateFile.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 
 namespace quarnix::platform {
 
@@ -16,6 +17,7 @@ GameServices* installed = nullptr;
 
 constexpr const char* identityFile = "player-identity.txt";
 constexpr std::size_t longestName = 32; // what the room server takes as a nickname
+constexpr std::size_t longestIdentityFile = 4096;
 
 std::uint64_t fnv1a(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -107,7 +109,10 @@ LocalGameServices::LocalGameServices(std::string dataFolder) : folder_(std::move
 bool LocalGameServices::signIn() {
     const std::filesystem::path path = std::filesystem::path(folder_) / identityFile;
     std::string id, name;
-    if (std::ifstream in(path); in) {
+    // Read without following a link and never waiting on a FIFO; anything but a small regular file
+    // is no identity, and a new one replaces it.
+    if (PrivateFileContent stored = readPrivateFile(path, longestIdentityFile)) {
+        std::istringstream in(std::string(stored.bytes.begin(), stored.bytes.end()));
         std::getline(in, id);
         std::getline(in, name);
         name = cleanName(name);
@@ -118,16 +123,8 @@ bool LocalGameServices::signIn() {
         if (!fromEnvironment || !*fromEnvironment) fromEnvironment = std::getenv("USER");
         name = cleanName(fromEnvironment ? fromEnvironment : "");
         if (name.empty()) name = "Player";
-        // Written beside and renamed over, so that a crash never leaves half an identity.
-        std::error_code failed;
-        const std::filesystem::path temporary = path.string() + ".new";
-        {
-            std::ofstream out(temporary, std::ios::trunc);
-            out << id << "\n" << name << "\n";
-            if (!out) return false;
-        }
-        std::filesystem::rename(temporary, path, failed);
-        if (failed) return false;
+        // A crash never leaves half an identity, and a link in its place is replaced, not followed.
+        if (writePrivateFile(path, id + "\n" + name + "\n")) return false;
     }
     if (name.empty()) name = "Player";
     id_ = id;

@@ -2,6 +2,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/GameLibrary.h"
+#include "storage/PrivateFile.h"
 #include "storage/SavedGame.h"
 #include "storage/SessionData.h"
 #include "storage/nrbf/Access.h"
@@ -190,29 +191,32 @@ std::optional<nrbf::Error> copyIntoSessionData(const SaveDataRecord& record) {
 
 SettingsReadOutcome readSettingsFile(const std::filesystem::path& folder) {
     using Kind = SettingsReadOutcome::Kind;
-    // The settings are read at every start, before anything is saved into the folder.
-    removeStaleTemporaries(folder, {settingsFileName, savedGameFileName});
+    using Outcome = PrivateFileContent::Outcome;
     const std::filesystem::path path = folder / settingsFileName;
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing) && !missing) {
+    PrivateFileContent content = readPrivateFile(path, maxStoredFileSize);
+    std::optional<Error> broken;
+    switch (content.outcome) {
+    case Outcome::Missing:
         SessionData::FirstStart = true;
         return {Kind::Missing, {}};
-    }
-    auto bytes = readFileContent(path, maxStoredFileSize);
-    if (!bytes) {
+    case Outcome::TooLarge:
+    case Outcome::Unreadable:
         // Perhaps only for now: the file stays, and the next save replaces it.
         SessionData::FirstStart = true;
-        return {Kind::Unreadable, bytes.error().message};
+        return {Kind::Unreadable, content.reason};
+    case Outcome::NotAFile:
+        // A link, FIFO or device in the file's place is no settings file: it goes as a broken one does.
+        broken = Error{content.reason};
+        break;
+    case Outcome::Read:
+        if (auto record = decodeSettings(content.bytes))
+            broken = copyIntoSessionData(*record);
+        else
+            broken = record.error();
+        break;
     }
-    auto record = decodeSettings(*bytes);
-    std::optional<Error> broken;
-    if (!record)
-        broken = record.error();
-    else
-        broken = copyIntoSessionData(*record);
     if (broken) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        removeFileEntry(path);
         SessionData::FirstStart = true;
         return {Kind::Broken, broken->message};
     }

@@ -52,7 +52,7 @@ struct SettingsReadOutcome {
 };
 
 // ReadData on the file of the given folder: no file, or one that cannot be read, is a first start;
-// a broken one is deleted and is a first start too.
+// a broken one, or a link or special file in its place, is deleted and is a first start too.
 SettingsReadOutcome readSettingsFile(const std::filesystem::path& folder);
 // SaveData into the given folder; the reason when the file could not be written (the old one stays).
 std::optional<nrbf::Error> writeSettingsFile(const std::filesystem::path& folder);

@@ -1,6 +1,7 @@
 #include "StorageFixture.h"
 
 #include "storage/AtomicFile.h"
+#include "storage/PrivateFile.h"
 #include "storage/SavedGame.h"
 #include "storage/SettingsFile.h"
 
@@ -100,10 +101,11 @@ TEST_F(AtomicWrite, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         ::close(ready[1]);
 
         SessionData::resetToDefaults();
+        removeStaleTemporaries(folder); // as the next start does once it holds the folder
         ASSERT_EQ(readSettingsFile(folder).kind, Kind::Loaded) << "round " << round;
         EXPECT_TRUE(SessionData::AI1Name == "Old" || SessionData::AI1Name == "New") << SessionData::AI1Name;
         EXPECT_EQ(strayFiles("data.dat"), std::vector<std::string>{})
-            << "what the kill left went at the read";
+            << "what the kill left went at the start";
     }
 }
 
@@ -121,41 +123,46 @@ class StaleTemporaries : public StorageFixture {
     }
 };
 
-// What a kill between the temporary file and the rename leaves goes when the settings are read at the
-// next start; the data files and anything else in the folder stay.
-TEST_F(StaleTemporaries, LeftoversOfInterruptedSavesGoWhenTheSettingsAreRead) {
+// What a kill between the temporary file and the rename leaves goes at the next start, also what
+// older builds left; the data files and anything else in the folder stay.
+TEST_F(StaleTemporaries, LeftoversOfInterruptedSavesGoAndNothingElse) {
     SessionData::AI1Name = "Kept";
     ASSERT_FALSE(writeSettingsFile(folder));
     copyFixture("game-short", folder / "Gamedata.dat");
     // A leftover exactly as a save makes it.
-    std::string made = (folder / "Gamedata.dat.XXXXXX").string();
+    std::string made = (folder / "Gamedata.dat.tmp-XXXXXX").string();
     const int fd = ::mkstemp(made.data());
     ASSERT_GE(fd, 0);
     ::close(fd);
-    for (const char* leftover : {"data.dat.a1B2c3", "Gamedata.dat.ZZ9zz9"}) touch(folder / leftover);
+    for (const char* leftover : {"data.dat.a1B2c3", "Gamedata.dat.ZZ9zz9", "player-identity.txt.new",
+                                 "error.log.tmp-Ab12Cd", "aids.dat.tmp-000000"})
+        touch(folder / leftover);
     const std::vector<std::string> unrelated = {
         "Gamedata.dat.bak",    "Gamedata.dat.a1B2c", "Gamedata.dat.a1B2c3d", "Gamedata.dat.a1-2c3",
         "Gamedata.dat.a1B2c.", "other.dat.a1B2c3",   "xdata.dat.a1B2c3",     "data.datXa1B2c3",
         "notes.txt",           "analytics.jsonl",    "Gamedata.dat.",        "data.dat.a1B2c3.tmp",
+        "x.tmp-abc",           "x.tmp-abcdefg",      ".tmp-abcdef",          "quarnix.lock",
     };
     for (const auto& name : unrelated) touch(folder / name);
     // Not files of ours even by name: a folder, links to a file outside and to nowhere, and a leftover
     // in a subfolder.
-    std::filesystem::create_directory(folder / "Gamedata.dat.Folder");
+    std::filesystem::create_directory(folder / "Gamedata.dat.tmp-Folder");
     const std::filesystem::path outside = folder.string() + "-outside";
     touch(outside, "not the game's");
-    std::filesystem::create_symlink(outside, folder / "Gamedata.dat.Link12");
+    std::filesystem::create_symlink(outside, folder / "Gamedata.dat.tmp-Link12");
     std::filesystem::create_symlink(folder / "missing", folder / "data.dat.Dang1e");
     std::filesystem::create_directory(folder / "sub");
     touch(folder / "sub" / "Gamedata.dat.a1B2c3");
 
+    EXPECT_EQ(removeStaleTemporaries(folder), 6);
+    EXPECT_EQ(removeStaleTemporaries(folder / "absent"), 0);
     SessionData::resetToDefaults();
     EXPECT_EQ(readSettingsFile(folder).kind, SettingsReadOutcome::Kind::Loaded);
     EXPECT_EQ(SessionData::AI1Name, "Kept");
 
     std::vector<std::string> expected = unrelated;
-    for (const char* name :
-         {"data.dat", "Gamedata.dat", "Gamedata.dat.Folder", "Gamedata.dat.Link12", "data.dat.Dang1e", "sub"})
+    for (const char* name : {"data.dat", "Gamedata.dat", "Gamedata.dat.tmp-Folder", "Gamedata.dat.tmp-Link12",
+                             "data.dat.Dang1e", "sub"})
         expected.push_back(name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(filesLeft(), expected);
@@ -166,22 +173,12 @@ TEST_F(StaleTemporaries, LeftoversOfInterruptedSavesGoWhenTheSettingsAreRead) {
     std::filesystem::remove(outside);
 }
 
-TEST_F(StaleTemporaries, OnlyTheNamesAskedForAndNoFailureOnAMissingFolder) {
-    for (const char* name : {"data.dat.a1B2c3", "Gamedata.dat.a1B2c3", "Other.bin.a1B2c3"})
-        touch(folder / name);
-    EXPECT_EQ(removeStaleTemporaries(folder, {settingsFileName}), 1);
-    EXPECT_EQ(filesLeft(), (std::vector<std::string>{"Gamedata.dat.a1B2c3", "Other.bin.a1B2c3"}));
-    EXPECT_EQ(removeStaleTemporaries(folder, {settingsFileName, savedGameFileName}), 1);
-    EXPECT_EQ(removeStaleTemporaries(folder / "absent", {settingsFileName}), 0);
-    EXPECT_EQ(removeStaleTemporaries(folder / "Other.bin.a1B2c3", {settingsFileName}), 0);
-}
-
 // A save never meets the cleanup halfway: its temporary file is gone again when it returns.
 TEST_F(StaleTemporaries, ASaveLeavesNoTemporaryForTheCleanupToFind) {
     ASSERT_FALSE(writeSettingsFile(folder));
     ASSERT_FALSE(writeSettingsFile(folder));
     EXPECT_EQ(filesLeft(), std::vector<std::string>{"data.dat"});
-    EXPECT_EQ(removeStaleTemporaries(folder, {settingsFileName, savedGameFileName}), 0);
+    EXPECT_EQ(removeStaleTemporaries(folder), 0);
 }
 
 } // namespace

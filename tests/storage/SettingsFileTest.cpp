@@ -195,12 +195,13 @@ TEST_F(SettingsFile, ATailLeftByAnOlderWriteIsIgnored) {
     EXPECT_EQ(StoredSettings::now(), full());
 }
 
-TEST_F(SettingsFile, AFileThatCannotBeReadIsKept) {
+// A folder may hold anything: it is no settings file, but it is not the game's to remove.
+TEST_F(SettingsFile, AFolderInTheFilesPlaceIsAFirstStartAndStays) {
     std::filesystem::create_directory(settingsFile());
     SettingsReadOutcome outcome = readSettingsFile(folder);
-    EXPECT_EQ(outcome.kind, Kind::Unreadable);
+    EXPECT_EQ(outcome.kind, Kind::Broken);
     EXPECT_TRUE(SessionData::FirstStart);
-    EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+    EXPECT_TRUE(std::filesystem::is_directory(settingsFile()));
 }
 
 // A list entry of a type no setting has (here a Double) is an entry of the wrong type.

@@ -8,6 +8,8 @@
 #include "platform/headless/HeadlessRoomTransport.h"
 #include "rules/Random.h"
 #include "screens/Screens.h"
+#include "storage/DataFolderLock.h"
+#include "storage/PrivateFile.h"
 #include "storage/SessionData.h"
 
 #include <stdlib.h>
@@ -32,7 +34,8 @@ void usage() {
            "                      [--server ws://HOST:PORT] [--realtime]\n"
            "One command a line on standard input, one JSON answer a line on standard output.\n"
            "The settings and the saved game are read from and written to DIR; without --data, to a new\n"
-           "empty folder under $TMPDIR (or /tmp) that is removed when the driver ends.\n"
+           "empty folder under $TMPDIR (or /tmp) that is removed when the driver ends. A missing DIR is\n"
+           "made (mode 0700); a DIR in use by another window or driver is refused (exit status 3).\n"
            "--server names the room server, or several nodes of one split by spaces or commas (else\n"
            "QUARNIX_ROOMS_URL, else ws://127.0.0.1:8650); --realtime\n"
            "lets the game's clock follow the wall clock, for online play.\n"
@@ -126,6 +129,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The folder is made as the window makes it, and held as the window holds it: one process saving
+    // into a data folder at a time, and only then may the leftovers of killed saves go.
+    if (auto failure = makePrivateFolder(*dataFolder)) {
+        std::cerr << "quarnix-driver: " << *failure << "\n";
+        return 1;
+    }
+    DataFolderLock folderLock(*dataFolder);
+    if (!folderLock.held()) {
+        std::cerr << "quarnix-driver: " << folderLock.reason() << "\n";
+        return folderLock.inUse() ? 3 : 1;
+    }
+    removeStaleTemporaries(*dataFolder);
     platform::headless::HeadlessPlatform engine(*dataFolder, language);
     platform::install(&engine);
     engine.setScreenFactory(createScreen);

@@ -1,8 +1,9 @@
 #include "platform/qt/QtAudio.h"
 
+#include "storage/PrivateFile.h"
+
 #include <QAudioDevice>
 #include <QDir>
-#include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -115,14 +116,13 @@ QSoundEffect* QtAudio::effect(const std::string& sound) {
     if (auto it = effects_.find(sound); it != effects_.end()) return it->second;
     QSoundEffect* made = nullptr;
     const auto samples = synthesizeSound(sound);
-    if (!samples.empty() && QDir().mkpath(folder_)) {
+    if (!samples.empty() && !makePrivateFolder(folder_.toStdString())) {
         const QString path = QDir(folder_).filePath(QString::fromStdString(sound) + ".wav");
         const auto bytes = wavFile(samples);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                static_cast<qint64>(bytes.size())) {
-            file.close();
+        // Written as every file of the data folder is: a link planted in its place is replaced.
+        if (!writePrivateFile(path.toStdString(),
+                              std::span<const std::uint8_t>(
+                                  reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
             made = new QSoundEffect(this);
             made->setSource(QUrl::fromLocalFile(path));
         }

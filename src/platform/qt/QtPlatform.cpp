@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
 #include "platform/qt/ScreenModel.h"
+#include "storage/PrivateFile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -33,16 +34,18 @@ QString withoutTrailingSlash(QString folder) {
 }
 } // namespace
 
+QString QtPlatform::dataFolderFor(const QString& given) {
+    return withoutTrailingSlash(given.isEmpty() ? defaultDataFolder() : given);
+}
+
 QtPlatform::QtPlatform(Options options, QObject* parent)
-    : QObject(parent), dataFolder_(withoutTrailingSlash(options.dataFolder.isEmpty() ? defaultDataFolder()
-                                                                                     : options.dataFolder)
-                                       .toStdString()),
+    : QObject(parent), dataFolder_(dataFolderFor(options.dataFolder).toStdString()),
       systemLanguage_(
           (options.systemLanguage.isEmpty() ? systemLanguageName() : options.systemLanguage).toStdString()),
+      log_(std::filesystem::path(dataFolder_) / "error.log", errorLogMaxSize),
       audio_(QDir(QString::fromStdString(dataFolder_)).filePath("sounds"), options.sound),
       analytics_(dataFolder_) {
-    QDir().mkpath(QString::fromStdString(dataFolder_));
-    log_.open(dataFolder_ + "/error.log", std::ios::app | std::ios::binary);
+    if (auto failure = makePrivateFolder(dataFolder_)) std::cerr << "quarnix: " << *failure << '\n';
     tick_.setTimerType(Qt::PreciseTimer);
     tick_.setInterval(1000 / Scheduler::TicksPerSecond);
     connect(&tick_, &QTimer::timeout, this, &QtPlatform::tick);
@@ -149,10 +152,7 @@ void QtPlatform::tick() {
 
 void QtPlatform::error(std::string_view line) {
     std::cerr << "quarnix: " << line << '\n';
-    if (log_) {
-        log_ << line << '\n';
-        log_.flush();
-    }
+    log_.append(line);
 }
 
 void QtPlatform::openUrl(std::string_view url) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BoundedLogFile.h"
 #include "platform/FileAnalytics.h"
 #include "platform/Platform.h"
 #include "platform/Screen.h"
@@ -10,7 +11,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,7 +33,12 @@ class QtPlatform final : public QObject, public Platform, Scheduler, ScreenLoade
         bool sound = true;      // false: no sound device is even looked for
     };
 
+    // error.log keeps the newest lines up to this size.
+    static constexpr std::size_t errorLogMaxSize = 64 * 1024;
+
     explicit QtPlatform(Options options, QObject* parent = nullptr);
+    // The data folder the options name: the given one, else the system's application data folder.
+    static QString dataFolderFor(const QString& given);
     ~QtPlatform() override;
 
     Scheduler& scheduler() override { return *this; }
@@ -82,7 +87,7 @@ class QtPlatform final : public QObject, public Platform, Scheduler, ScreenLoade
 
     std::string dataFolder_;
     std::string systemLanguage_;
-    std::ofstream log_;
+    BoundedLogFile log_;
     QtAudio audio_;
     FileAnalytics analytics_;
 
