@@ -120,7 +120,12 @@ void registerGameCommands(Driver& driver) {
         driver.platform.loadScreen("Game");
         driver.platform.runDue();
         Main* main = driver.game();
-        if (!main) throw CommandError("the game screen did not open (the saved game could not be loaded)");
+        if (!main) {
+            // The load's own log line says why.
+            const auto& log = driver.platform.errorLines;
+            throw CommandError("the game screen did not open (the saved game could not be loaded" +
+                               (log.empty() ? std::string() : ": " + log.back()) + ")");
+        }
         return gameState(driver, *main);
     });
     driver.add("tap", [&driver](const Command& c) {
