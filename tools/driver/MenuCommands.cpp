@@ -99,7 +99,6 @@ Json menuState(const Driver& driver, const MenuS& menu) {
             {"panels", panels},
             {"analyticsEnabled", driver.platform.analyticsEnabled()},
             {"analytics", driver.platform.analyticsEvents},
-            {"log", driver.platform.errorLines},
             {"quit", driver.platform.quitRequested}};
 }
 
