@@ -2,7 +2,11 @@
 
 #include "game/TestOpponent.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
 
 namespace quarnix::testing {
 namespace {
@@ -247,6 +251,37 @@ TEST_F(StartGameTest, ASavedGameIsOfferedAndContinued) {
     press("StartGame");
     EXPECT_EQ(game().Field[5][0], -1);
     EXPECT_FALSE(SessionData::ReturnGame);
+}
+
+// Only a regular file is a saved game: a folder, a FIFO or a link in its place would be offered for
+// ever, fail to load every time and block every save.
+TEST_F(StartGameTest, WhatIsNoFileInTheSavedGamesPlaceIsNotOffered) {
+    openPastConsent();
+    const std::filesystem::path saved = data / "Gamedata.dat", outside = data.string() + "-outside";
+    std::ofstream(outside) << "a saved game elsewhere";
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { return std::filesystem::create_directory(saved); }},
+        {"a FIFO", [&] { return ::mkfifo(saved.c_str(), 0600) == 0; }},
+        {"a link to a file outside",
+         [&] {
+             std::filesystem::create_symlink(outside, saved);
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        press("PlayOfflineclick");
+        EXPECT_FALSE(shown(mw::StartReturnGameO));
+        EXPECT_TRUE(shown(mw::StartGameBO));
+        backKey();
+        std::filesystem::remove(saved);
+    }
+    std::filesystem::remove(outside);
 }
 
 } // namespace
