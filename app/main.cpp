@@ -4,7 +4,6 @@
 #include "online/Online.h"
 #include "platform/qt/QtPlatform.h"
 #include "storage/DataFolderLock.h"
-#include "storage/PrivateFile.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -80,18 +79,15 @@ int main(int argc, char** argv) {
     // settings and game. It says so and does not start; the player closes the other one or gives
     // this one a folder of its own. Only the holder removes what killed saves left behind.
     const QString folder = quarnix::platform::qt::QtPlatform::dataFolderFor(args.value(data));
-    if (auto failure = quarnix::makePrivateFolder(folder.toStdString())) {
-        std::fprintf(stderr, "quarnix: %s\n", failure->c_str());
-        return 1;
+    std::string warning;
+    const auto folderLock = quarnix::takeDataFolder(folder.toStdString(), warning);
+    if (folderLock->inUse()) {
+        std::fprintf(stderr,
+                     "quarnix: %s; close that one first, or start this one with --data OTHER-FOLDER\n",
+                     warning.c_str());
+        return 3;
     }
-    const quarnix::DataFolderLock folderLock(folder.toStdString());
-    if (!folderLock.held()) {
-        std::fprintf(stderr, "quarnix: %s%s\n", folderLock.reason().c_str(),
-                     folderLock.inUse() ? "; close that one first, or start this one with --data OTHER-FOLDER"
-                                        : "");
-        return folderLock.inUse() ? 3 : 1;
-    }
-    quarnix::removeStaleTemporaries(folder.toStdString());
+    if (!warning.empty()) std::fprintf(stderr, "quarnix: %s\n", warning.c_str());
     options.dataFolder = folder;
     if (args.isSet(language)) {
         const QString code = args.value(language);

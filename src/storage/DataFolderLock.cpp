@@ -48,4 +48,15 @@ DataFolderLock::~DataFolderLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+std::unique_ptr<DataFolderLock> takeDataFolder(const std::filesystem::path& folder, std::string& warning) {
+    warning.clear();
+    if (auto failure = makePrivateFolder(folder)) warning = *failure;
+    auto lock = std::make_unique<DataFolderLock>(folder);
+    if (lock->held())
+        removeStaleTemporaries(folder);
+    else if (warning.empty())
+        warning = lock->reason();
+    return lock;
+}
+
 } // namespace quarnix

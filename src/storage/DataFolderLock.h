@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace quarnix {
@@ -30,5 +31,11 @@ class DataFolderLock {
     bool inUse_ = false;
     std::string reason_;
 };
+
+// The start of every program that plays in a data folder: the folder is made private and taken, and
+// then what killed saves left in it goes. A program whose lock is inUse() says so and does not start.
+// A folder that cannot be made or locked for another reason (read-only, full) is played in all the
+// same, as before: its saves fail and are logged. `warning` then says why.
+std::unique_ptr<DataFolderLock> takeDataFolder(const std::filesystem::path& folder, std::string& warning);
 
 } // namespace quarnix

@@ -179,9 +179,8 @@ std::optional<std::string> makePrivateFolder(const std::filesystem::path& folder
     // read, but nobody else may put a name into it any longer: that is what a planted link needs.
     // A folder of another user is not ours to change.
     const mode_t othersWrite = S_IWGRP | S_IWOTH;
-    if (status.st_uid == ::geteuid() && (status.st_mode & othersWrite) != 0 &&
-        ::chmod(folder.c_str(), (status.st_mode & 07777) & ~othersWrite) != 0)
-        return failure("cannot make the data folder private", folder);
+    if (status.st_uid == ::geteuid() && (status.st_mode & othersWrite) != 0)
+        ::chmod(folder.c_str(), (status.st_mode & 07777) & ~othersWrite); // a read-only one stays usable
     return std::nullopt;
 }
 

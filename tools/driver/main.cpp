@@ -9,7 +9,6 @@
 #include "rules/Random.h"
 #include "screens/Screens.h"
 #include "storage/DataFolderLock.h"
-#include "storage/PrivateFile.h"
 #include "storage/SessionData.h"
 
 #include <stdlib.h>
@@ -131,16 +130,10 @@ int main(int argc, char** argv) {
     }
     // The folder is made as the window makes it, and held as the window holds it: one process saving
     // into a data folder at a time, and only then may the leftovers of killed saves go.
-    if (auto failure = makePrivateFolder(*dataFolder)) {
-        std::cerr << "quarnix-driver: " << *failure << "\n";
-        return 1;
-    }
-    DataFolderLock folderLock(*dataFolder);
-    if (!folderLock.held()) {
-        std::cerr << "quarnix-driver: " << folderLock.reason() << "\n";
-        return folderLock.inUse() ? 3 : 1;
-    }
-    removeStaleTemporaries(*dataFolder);
+    std::string warning;
+    const auto folderLock = takeDataFolder(*dataFolder, warning);
+    if (!warning.empty()) std::cerr << "quarnix-driver: " << warning << "\n";
+    if (folderLock->inUse()) return 3;
     platform::headless::HeadlessPlatform engine(*dataFolder, language);
     platform::install(&engine);
     engine.setScreenFactory(createScreen);
