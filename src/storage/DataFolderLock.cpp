@@ -13,22 +13,23 @@ namespace quarnix {
 
 namespace {
 int openLockFile(const std::filesystem::path& path) {
-    // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO planted in its place is refused, never waited on.
+    // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO put in its place meanwhile is refused, never waited on.
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
 }
 } // namespace
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / fileName;
+    // Something else in its place (a link, a FIFO, a device) goes before anything is opened: opening
+    // a device alone can do something. The lock file is ours to make.
+    if (!isRegularFileEntry(path)) removeFileEntry(path);
     int fd = openLockFile(path);
     struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) { // swapped in since the look
         ::close(fd);
         fd = -1;
         errno = EINVAL;
     }
-    if (fd < 0 && (errno == ELOOP || errno == EINVAL || errno == ENXIO) && removeFileEntry(path))
-        fd = openLockFile(path); // something else stood there: the lock file is ours to make
     if (fd < 0) {
         reason_ = "cannot open " + path.string() + ": " + std::strerror(errno);
         return;
@@ -41,6 +42,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         ::close(fd);
         return;
     }
+    // Only the lock counts, never the content: whatever someone put into the file goes.
+    [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
     fd_ = fd;
 }
 

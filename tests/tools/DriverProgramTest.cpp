@@ -80,10 +80,13 @@ std::pair<int, std::string> runDriver(const fs::path& io, const fs::path& folder
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(io / "answers") + textOf(io / "errors")};
 }
 
-// Reads both files at the start (the menu reads the settings, a continued game the saved game), then
-// plays a turn of a new game, which saves it.
-const std::string readThenSave = "menu\nset ReturnGame true\nstart\nset ReturnGame false\n"
-                                 "set CountOfRealPlayers 2\nset StartPlayer 0\nstart\ntap 0\nquit\n";
+// Reads every file at the start (the menu the settings, the sign-in the identity, a continued game the
+// saved game) and writes each again: the consent the settings, the sign-in a new identity, a turn of
+// a new game the saved game.
+const std::string readThenSave =
+    "menu\npress Pcontinue\npress ConnectToGoogleClick\nset ReturnGame true\nstart\n"
+    "set ReturnGame false\nset CountOfRealPlayers 2\nset StartPlayer 0\nstart\ntap 0\n"
+    "quit\n";
 
 // Whatever stands in the place of a data file, the driver neither blocks on it nor writes through it
 // to a file outside the folder; it says what it found and plays on with the defaults.
@@ -127,9 +130,16 @@ TEST(DriverProgram, WhatStandsInPlaceOfADataFileIsReportedNeverFollowedNorWaited
     };
     struct File {
         const char* name;
-        const char* report; // what the log line about it starts with
+        const char* report;     // what the log line about it starts with, where the game logs one
+        const char* notWritten; // what the log says when a folder in its place keeps it from being written
     };
-    for (const File file : {File{"data.dat", "settings file"}, File{"Gamedata.dat", "saved game"}})
+    const File files[] = {
+        {"data.dat", "settings file", "settings file not saved"},
+        {"Gamedata.dat", "saved game", "saved game not written"},
+        {"player-identity.txt", nullptr, nullptr},
+        {"quarnix.lock", nullptr, "cannot open"},
+    };
+    for (const File& file : files)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " as " + file.name);
             Scratch scratch, io;
@@ -140,13 +150,13 @@ TEST(DriverProgram, WhatStandsInPlaceOfADataFileIsReportedNeverFollowedNorWaited
             if (!c.make(place, outside)) continue;
             const auto [status, answers] = runDriver(io.path, folder, readThenSave);
             EXPECT_EQ(status, 0) << answers;
-            EXPECT_NE(answers.find(file.report), std::string::npos) << answers;
+            if (file.report) EXPECT_NE(answers.find(file.report), std::string::npos) << answers;
             EXPECT_EQ(textOf(outside), "not the game's");
-            // The new game's save replaced whatever it was, except a folder, which is not the game's.
-            if (std::string(c.what) == "a folder" && std::string(file.name) == "Gamedata.dat") {
+            // A new file replaced whatever it was, except a folder, which is not the game's to remove.
+            if (std::string(c.what) == "a folder") {
                 EXPECT_TRUE(fs::is_directory(place));
-                EXPECT_NE(answers.find("saved game not written"), std::string::npos) << answers;
-            } else if (std::string(file.name) == "Gamedata.dat") {
+                if (file.notWritten) EXPECT_NE(answers.find(file.notWritten), std::string::npos) << answers;
+            } else {
                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place)));
                 EXPECT_LT(fs::file_size(place), 4096u);
             }
