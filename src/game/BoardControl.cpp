@@ -3,6 +3,7 @@
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "online/RemoteCalls.h"
+#include "rules/Move.h"
 #include "storage/SessionData.h"
 
 namespace quarnix {
@@ -72,10 +73,10 @@ void BoardControl::FieldClick(int Number) {
     const bool online = SessionData::onlinegame && main->room;
 
     if (stonesToPlace != 0) {
-        if (main->Field[Number][0] != -1) return;
+        const int stone = PiecesPerSeatSlot * myPlayerNumber + main->PlayerStones - stonesToPlace;
+        if (!isLegal(*main, Move::placement(myPlayerNumber, stone, Number), main->ruleOptions())) return;
         if (offline && SessionData::Undo) main->show(widgets::UndoButton, false);
         --stonesToPlacePlayer[myPlayerNumber];
-        const int stone = PiecesPerSeatSlot * myPlayerNumber + main->PlayerStones - stonesToPlace;
         if (online) {
             const bool firstOfGame = stonesToPlace == main->PlayerStones && myPlayerNumber == 0;
             main->room->toOthers("SetStoneTo", {stone, Number, myPlayerNumber, false, true}, firstOfGame);
@@ -93,10 +94,9 @@ void BoardControl::FieldClick(int Number) {
         return;
     }
 
-    const bool jump = jumpsWith(main->CurrentPlayerStones[myPlayerNumber], SessionData::Jump);
-    if (!main->areNeighbours(oldpos, Number) && !jump) return;
-    const int stone = main->Field[oldpos][1];
-    if (!main->isPiece(stone)) return;
+    const Move move = moveFor(*main, myPlayerNumber, oldpos, Number);
+    if (!isLegal(*main, move, main->ruleOptions())) return;
+    const int stone = move.piece;
     if (offline && SessionData::Undo) main->show(widgets::UndoButton, false);
     drawSelected(oldpos, 1.0f);
     if (online) main->room->toOthers("SetStoneTo", {stone, Number, myPlayerNumber, false, true});

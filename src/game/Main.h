@@ -74,7 +74,7 @@ class Main : public platform::Screen, public GameView {
 
     // --- mills and removal
     bool NewMill(int PlayerNumber = -1);
-    RemovalInformation PlayerToSteal(int Min) override;
+    RemovalRights PlayerToSteal(int Min) override;
     void StealStone(int StoneNumber, bool NextPlayerB = false, bool DOAnim = true) override;
     void removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim);
 
@@ -192,7 +192,7 @@ class Main : public platform::Screen, public GameView {
     void showProfilePicture(int seat, int member);
     void signalPlayerGuarded(int Player, bool YourTurn);
     void handOutTurn(int Player, bool YourTurn);
-    std::string owedRemovalSeats();
+    RemovalRights owedRemovals();
     void blockSeat(int seat);
     void eliminate(int seat);
     void showRemovalPrompt();

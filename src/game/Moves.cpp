@@ -70,8 +70,8 @@ bool Main::NewMill(int PlayerNumber) {
     return countNewMill(PlayerNumber, ruleOptions());
 }
 
-RemovalInformation Main::PlayerToSteal(int Min) {
-    return removalInformation(Playerturn, Min, ruleOptions(), true);
+RemovalRights Main::PlayerToSteal(int Min) {
+    return removalInformation(Playerturn, Min, ruleOptions());
 }
 
 void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {

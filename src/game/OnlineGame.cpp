@@ -9,6 +9,7 @@
 #include "opponents/OpponentFactory.h"
 #include "platform/GameServices.h"
 #include "platform/Platform.h"
+#include "rules/Move.h"
 #include "storage/SessionData.h"
 
 #include <algorithm>
@@ -277,21 +278,11 @@ void OnlineGame::receiveSetStoneTo(const online::RoomCall& call) {
     if (main_.gameHasEnd || main_.GameEnd) return drop(call, "the game is over");
     if (main_.Playerturn != *seat) return drop(call, "that seat does not have the turn");
     if (removingSeat_ == *seat) return drop(call, "that seat owes a removal first");
-    if (*stone / PiecesPerSeatSlot != *seat || *stone % PiecesPerSeatSlot >= main_.PlayerStones || *stone < 0)
+    if (!main_.isPiece(*stone) || *stone / PiecesPerSeatSlot != *seat)
         return drop(call, "the piece is not one of that seat's");
-    if (!main_.isPoint(*point) || main_.Field[*point][0] != -1) return drop(call, "the point is not free");
-    const int from = main_.stonePos[*stone];
-    if (from == -1) {
-        if (main_.isStealed(*stone)) return drop(call, "the piece was removed");
-        if (main_.StonesSet[*seat] >= main_.PlayerStones)
-            return drop(call, "the seat has placed all its pieces");
-    } else {
-        if (!main_.isPoint(from) || main_.Field[from][1] != *stone)
-            return drop(call, "the piece is not on the board");
-        if (main_.StonesSet[*seat] < main_.PlayerStones) return drop(call, "the seat still places pieces");
-        const bool jump = jumpsWith(main_.CurrentPlayerStones[*seat], SessionData::Jump);
-        if (!jump && !main_.areNeighbours(from, *point)) return drop(call, "the points are not neighbours");
-    }
+    Move move = moveFor(main_, *seat, main_.stonePos[*stone], *point);
+    move.piece = *stone;
+    if (const char* why = illegalBecause(main_, move, main_.ruleOptions())) return drop(call, why);
     lastActor_ = *seat;
     main_.SetStoneTo(*stone, *point, *seat, false, true);
     logBoard();
