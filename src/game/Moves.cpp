@@ -3,6 +3,7 @@
 #include "game/Main.h"
 #include "online/RemoteCalls.h"
 #include "platform/Platform.h"
+#include "rules/Move.h"
 #include "storage/SessionData.h"
 
 namespace quarnix {
@@ -41,7 +42,12 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
     }
 
     if (DOAnim && !StartContinueGame) {
-        if (NewFieldPos != -1 && !undo) UndoActions.push_back({StoneNumber, before, PlayerNumber, {}});
+        if (NewFieldPos != -1 && !undo) {
+            UndoActions.push_back({StoneNumber, before, PlayerNumber, {}});
+            Move move = moveFor(*this, PlayerNumber, before, NewFieldPos);
+            move.piece = StoneNumber;
+            recordMove(move);
+        }
         // Counting with the piece lifted lowers the stored count when it leaves a mill, so closing
         // that mill again, or moving straight into another, counts as new.
         NewMill(PlayerNumber);
@@ -59,9 +65,10 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
     }
 
     if (DOAnim && NewFieldPos != -1 && !undo && !StartContinueGame) {
-        if (NewMill(PlayerNumber))
+        if (NewMill(PlayerNumber)) {
+            removalPending_ = true;
             WaitVoid(true);
-        else
+        } else
             NextPlayer();
     }
 }
@@ -94,6 +101,7 @@ void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
         if (!UndoActions.empty())
             UndoActions.back().stealedstones.push_back({StoneNumber, point, Field[point][0]});
         if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
+        recordRemoval(Move::removal(Playerturn, StoneNumber, point));
     }
     if (DOAnim && !gameHasEnd && onBoard) {
         if (StonesToStealAdditional > 0) --StonesToStealAdditional;

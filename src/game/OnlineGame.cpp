@@ -442,6 +442,7 @@ void Main::startOnlineGame() {
     });
     onlineGame->attach();
     Playerturn = 0;
+    beginRecord();
     SignalPlayer(0, true);
 }
 
@@ -486,6 +487,7 @@ void Main::SetPlayerdata(online::PlayerRef player1, online::PlayerRef player2, o
     Playerturn = 0;
     if (onlineGame->isLocal(OnlinePlayer2)) boardControl.myPlayerNumber = 1;
     if (onlineGame->isLocal(OnlinePlayer1)) boardControl.myPlayerNumber = 0;
+    beginRecord();
     SignalPlayer(0, true);
     // Someone may have left before the start data came.
     OnPlayerLeftRoom();
@@ -498,6 +500,7 @@ void Main::DrawYesMultiplayer(int) {
 
 void Main::Multiplayerdraw() {
     GameEnd = true;
+    recordEnd(SessionData::CountofPlayer == 3 ? "1/3-1/3-1/3" : "1/2-1/2", "draw agreed");
     setInfoLine(texts.Draw[lang()]);
 }
 
@@ -526,6 +529,7 @@ void Main::OnPlayerLeftRoom() {
         show(bar.cross, true);
         CurrentPlayerStones[seat] = 0;
         setLabel(bar.reason, texts.Disconnectetd[lang()]);
+        recordSeatOut(seat);
         // The pieces go without counting as removals (no removal counter or turn is touched here).
         const platform::TimePoint now = platform::engine().scheduler().now();
         for (int stone = PiecesPerSeatSlot * seat; stone < PiecesPerSeatSlot * seat + PlayerStones; ++stone) {

@@ -27,6 +27,7 @@ void Main::SignalPlayer(int Player, bool YourTurn) {
 
 void Main::signalPlayerGuarded(int Player, bool YourTurn) {
     if (gameHasEnd) return;
+    removalPending_ = false;
     Playerturn = Player;
     setInfoLine("");
     if (gameOverByPieces(CurrentPlayerStones)) {
