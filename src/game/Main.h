@@ -208,6 +208,8 @@ class Main : public platform::Screen, public GameView {
     void eliminate(int seat);
     void showRemovalPrompt();
     void undoStep();
+    void announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame);
+    void announceRemoval(int StoneNumber, bool NextPlayerB, int remover);
     // Record keeping: the record starts with the board as it is; a continued game takes up the
     // record file beside its saved game when that fits.
     void beginRecord();

@@ -115,31 +115,15 @@ void OnlineGame::logBoard() {
     boardLog.push_back(line);
 }
 
-// A person's move and removal go out before they are made here, a computer's removal right after:
-// the log shows the board as it is once the change is made, as the receivers log it.
+// Moves and removals go out once they are made here: the log shows the board as it is now, as the
+// receivers log it once they made the same change.
 void OnlineGame::logBoardAfterSend(const std::string& operation, const std::vector<RemoteArgument>& args) {
     if (!moveOperation(operation) || args.empty() || !std::holds_alternative<int>(args[0])) return;
     if (operation == "SetStoneTo" && args.size() >= 3 && std::holds_alternative<int>(args[2]))
         lastActor_ = std::get<int>(args[2]);
     else
         lastActor_ = main_.Playerturn;
-    const int stone = std::get<int>(args[0]);
-    if (!main_.isPiece(stone)) return;
-    FieldGrid after = main_.Field;
-    const int from = main_.stonePos[stone];
-    if (operation == "SetStoneTo") {
-        if (args.size() < 3 || !std::holds_alternative<int>(args[1]) || !std::holds_alternative<int>(args[2]))
-            return;
-        const int to = std::get<int>(args[1]);
-        if (main_.isPoint(from)) after[from] = {-1, -1};
-        if (main_.isPoint(to)) after[to] = {std::get<int>(args[2]), stone};
-    } else if (main_.isPoint(from)) {
-        after[from] = {-1, -1};
-    }
-    std::string line;
-    for (int point = 0; point < main_.FieldSize; ++point)
-        line.push_back(after[point][0] < 0 ? '.' : static_cast<char>('0' + after[point][0]));
-    boardLog.push_back(line);
+    logBoard();
 }
 
 // --- who is who
