@@ -9,10 +9,7 @@ namespace quarnix {
 void Main::SetFieldVariables() {
     const int board = SessionData::Field;
     // Multi-removal and crack-mill exclude each other on the boards that have multi-removal.
-    if ((board == 2 || board == 3) && (SessionData::MultiSteal || SessionData::onlinegame))
-        SessionData::CrackMills = false;
-    if (board == 4 && (SessionData::MorabarabaMultiSteal || SessionData::onlinegame))
-        SessionData::CrackMills = false;
+    if (ruleOptions().multiRemoval()) SessionData::CrackMills = false;
     useGeometry(geometryOf(board),
                 piecesPerSeat(board, SessionData::CountofPlayer, SessionData::TenPiecesMill,
                               SessionData::MorabarabaMillPieces));

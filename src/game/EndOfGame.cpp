@@ -45,6 +45,7 @@ void Main::EndGame() {
         }
         deleteSavedGame();
         GameEnd = true;
+        recordEnd(SessionData::CountofPlayer == 3 ? "1/3-1/3-1/3" : "1/2-1/2", "all pieces blocked");
     } else {
         // A seat that cannot move has lost, however many pieces it still has.
         if (!seat0CanMove) CurrentPlayerStones[0] = 1;
@@ -111,6 +112,11 @@ void Main::announceWinner() {
     else if (s0 < 3 && s1 < 3 && s2 >= 3)
         winner = 2;
     if (winner < 0) return;
+    std::string result;
+    for (int seat = 0; seat < seatCount(SessionData::CountofPlayer); ++seat)
+        result += std::string(seat ? "-" : "") + (seat == winner ? "1" : "0");
+    const bool blocked = CurrentPlayerStones[0] == 1 || CurrentPlayerStones[1] == 1;
+    recordEnd(result, blocked ? "all pieces blocked" : "fewer than three pieces");
     if (!SessionData::onlinegame && againstComputer() && isComputerSeat(winner)) sendAnalytics("AIWon");
     const int l = lang();
     const std::string name = seatName(winner);
@@ -123,9 +129,15 @@ void Main::announceWinner() {
 
 void Main::RemoveAllStrones(int Player) {
     if (Player < 0 || Player > 2) return;
+    clearingSeat_ = Player;
+    bool onBoard = false;
+    for (int stone = PiecesPerSeatSlot * Player; stone < PiecesPerSeatSlot * Player + PlayerStones; ++stone)
+        onBoard = onBoard || (isPiece(stone) && stonePos[stone] != -1);
+    if (onBoard) recordSeatOut(Player);
     for (int stone = PiecesPerSeatSlot * Player; stone < PiecesPerSeatSlot * Player + PlayerStones; ++stone)
         // Every device clears an eliminated seat itself; nothing of it goes to the room.
         if (isPiece(stone) && stonePos[stone] != -1) removeStone(stone, false, true);
+    clearingSeat_ = -1;
 }
 
 void Main::WaitAndRemove(int Player_) {
@@ -156,6 +168,7 @@ void Main::DrawYesClick() {
         sendAnalytics("Draw");
     }
     GameEnd = true;
+    recordEnd(SessionData::CountofPlayer == 3 ? "1/3-1/3-1/3" : "1/2-1/2", "draw agreed");
     show(widgets::DrawQuestion, false);
     setInfoLine(texts.Draw[lang()]);
     show(widgets::MenuButton, true);

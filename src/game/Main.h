@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screen.h"
 #include "rules/Board.h"
+#include "rules/GameRecord.h"
 #include "rules/Random.h"
 
 #include <array>
@@ -74,7 +75,7 @@ class Main : public platform::Screen, public GameView {
 
     // --- mills and removal
     bool NewMill(int PlayerNumber = -1);
-    RemovalInformation PlayerToSteal(int Min) override;
+    RemovalRights PlayerToSteal(int Min) override;
     void StealStone(int StoneNumber, bool NextPlayerB = false, bool DOAnim = true) override;
     void removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim);
 
@@ -120,6 +121,16 @@ class Main : public platform::Screen, public GameView {
     // --- saved game (the settings' data folder, "Gamedata.dat")
     void SaveGame();
     void LoadGame();
+
+    // --- the game's record (GameRecordKeeping.cpp): every move and removal as the rules see them,
+    // local and online, people and computers; undo takes moves off it.
+    GameRecord record() const;
+    std::string recordText() const;
+    const std::vector<RecordEntry>& recordEntries() const { return recordEntries_; }
+    // The rules-level board after the record's first `entries` entries (0: where the game began).
+    MillBoard positionAfterMove(std::size_t entries) const;
+    // A record file larger than this is no record of ours.
+    static constexpr std::size_t maxRecordFileSize = 4 * 1024 * 1024;
 
     // The rule options of this game as the shared settings hold them now.
     RuleOptions ruleOptions() const override;
@@ -192,11 +203,35 @@ class Main : public platform::Screen, public GameView {
     void showProfilePicture(int seat, int member);
     void signalPlayerGuarded(int Player, bool YourTurn);
     void handOutTurn(int Player, bool YourTurn);
-    std::string owedRemovalSeats();
+    RemovalRights owedRemovals();
     void blockSeat(int seat);
     void eliminate(int seat);
     void showRemovalPrompt();
     void undoStep();
+    void announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame);
+    void announceRemoval(int StoneNumber, bool NextPlayerB, int remover);
+    // Record keeping: the record starts with the board as it is; a continued game takes up the
+    // record file beside its saved game when that fits.
+    void beginRecord();
+    void resumeRecord();
+    RecordHeader recordHeader() const;
+    bool recording() const { return !StartContinueGame; }
+    void recordMove(const Move& move);
+    void recordRemoval(const Move& removal);
+    void recordSeatOut(int seat);
+    void unrecordLastMove();
+    void recordEnd(std::string result, std::string reason);
+    void saveRecord();
+    void deleteRecord();
+    std::vector<RecordEntry> recordEntries_;
+    std::optional<StartPosition> recordStart_;
+    std::string recordDate_;
+    std::string recordResult_ = "*";
+    std::string recordReason_;
+    // The seat whose pieces the board is clearing because it is out, −1 while none is.
+    int clearingSeat_ = -1;
+    // A move closed a mill and its removal phase has not begun yet (it begins after the pause).
+    bool removalPending_ = false;
     // A computer seat's move on the master device is sent to the room; the others only follow.
     bool sendsComputerMove(int seat) const;
     bool isComputerSeat(int seat) const {

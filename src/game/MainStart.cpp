@@ -146,6 +146,7 @@ void Main::startGame() {
         widgets.find<platform::Image>(nameBar(seat).piece)->picture = "Piece" + std::to_string(seat);
     if (continued) {
         if (SessionData::CountofPlayer == 2) show(nameBar(2).panel, false);
+        resumeRecord();
         SignalPlayer(Playerturn, true);
         return;
     }
@@ -156,6 +157,7 @@ void Main::startGame() {
     }
     seatOfflineNewGame();
     Playerturn = 0;
+    beginRecord();
     SignalPlayer(0, true);
 }
 
@@ -212,6 +214,7 @@ void Main::openScreen(std::string_view screen) {
 void Main::deleteSavedGame() {
     std::error_code ignored;
     std::filesystem::remove(savedGamePath(platform::engine().device().dataFolder()), ignored);
+    deleteRecord();
 }
 
 RuleOptions Main::ruleOptions() const {

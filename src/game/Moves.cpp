@@ -3,6 +3,7 @@
 #include "game/Main.h"
 #include "online/RemoteCalls.h"
 #include "platform/Platform.h"
+#include "rules/Move.h"
 #include "storage/SessionData.h"
 
 namespace quarnix {
@@ -24,8 +25,8 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
         return;
     const int before = stonePos[StoneNumber];
     if (before != -1 && !isPoint(before)) return;
-    if (!undo && sendsComputerMove(PlayerNumber))
-        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false});
+    // Seat 0's very first placement is kept by the room for players who arrive later.
+    const bool firstOfGame = before == -1 && PlayerNumber == 0 && StonesSet[0] == 0;
     if (NewFieldPos == -1) {
         if (before == -1) return;
         const int owner = Field[before][0];
@@ -41,7 +42,12 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
     }
 
     if (DOAnim && !StartContinueGame) {
-        if (NewFieldPos != -1 && !undo) UndoActions.push_back({StoneNumber, before, PlayerNumber, {}});
+        if (NewFieldPos != -1 && !undo) {
+            UndoActions.push_back({StoneNumber, before, PlayerNumber, {}});
+            Move move = moveFor(*this, PlayerNumber, before, NewFieldPos);
+            move.piece = StoneNumber;
+            recordMove(move);
+        }
         // Counting with the piece lifted lowers the stored count when it leaves a mill, so closing
         // that mill again, or moving straight into another, counts as new.
         NewMill(PlayerNumber);
@@ -59,9 +65,12 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
     }
 
     if (DOAnim && NewFieldPos != -1 && !undo && !StartContinueGame) {
-        if (NewMill(PlayerNumber))
+        const bool mill = NewMill(PlayerNumber);
+        announceMove(StoneNumber, NewFieldPos, PlayerNumber, firstOfGame);
+        if (mill) {
+            removalPending_ = true;
             WaitVoid(true);
-        else
+        } else
             NextPlayer();
     }
 }
@@ -70,16 +79,35 @@ bool Main::NewMill(int PlayerNumber) {
     return countNewMill(PlayerNumber, ruleOptions());
 }
 
-RemovalInformation Main::PlayerToSteal(int Min) {
-    return removalInformation(Playerturn, Min, ruleOptions(), true);
+RemovalRights Main::PlayerToSteal(int Min) {
+    return removalInformation(Playerturn, Min, ruleOptions());
 }
 
 void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
-    // A computer's removal reaches the room right after it was made here (a person's goes out before,
-    // from the board input).
-    const bool send = DOAnim && isPiece(StoneNumber) && sendsComputerMove(Playerturn);
+    const int remover = Playerturn;
+    const bool applies = DOAnim && isPiece(StoneNumber);
     removeStone(StoneNumber, NextPlayerB, DOAnim);
-    if (send && room) room->toOthers("StealStone", {StoneNumber, NextPlayerB});
+    if (applies) announceRemoval(StoneNumber, NextPlayerB, remover);
+}
+
+// The one place where this device's moves and removals go to the room, once they are made here:
+// those of the person playing on this device and, on the master, those of a computer seat. Moves
+// that came from the room are not sent back. A person's calls carry every argument, a computer's
+// leave out the ones that take their defaults, as the other devices have always received them.
+void Main::announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame) {
+    if (!SessionData::onlinegame || !room) return;
+    if (PlayerNumber == boardControl.myPlayerNumber)
+        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false, true}, firstOfGame);
+    else if (sendsComputerMove(PlayerNumber))
+        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false});
+}
+
+void Main::announceRemoval(int StoneNumber, bool NextPlayerB, int remover) {
+    if (!SessionData::onlinegame || !room) return;
+    if (remover == boardControl.myPlayerNumber)
+        room->toOthers("StealStone", {StoneNumber, NextPlayerB, true});
+    else if (sendsComputerMove(remover))
+        room->toOthers("StealStone", {StoneNumber, NextPlayerB});
 }
 
 void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
@@ -94,6 +122,7 @@ void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
         if (!UndoActions.empty())
             UndoActions.back().stealedstones.push_back({StoneNumber, point, Field[point][0]});
         if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
+        recordRemoval(Move::removal(Playerturn, StoneNumber, point));
     }
     if (DOAnim && !gameHasEnd && onBoard) {
         if (StonesToStealAdditional > 0) --StonesToStealAdditional;

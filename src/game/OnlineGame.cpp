@@ -9,6 +9,7 @@
 #include "opponents/OpponentFactory.h"
 #include "platform/GameServices.h"
 #include "platform/Platform.h"
+#include "rules/Move.h"
 #include "storage/SessionData.h"
 
 #include <algorithm>
@@ -114,31 +115,15 @@ void OnlineGame::logBoard() {
     boardLog.push_back(line);
 }
 
-// A person's move and removal go out before they are made here, a computer's removal right after:
-// the log shows the board as it is once the change is made, as the receivers log it.
+// Moves and removals go out once they are made here: the log shows the board as it is now, as the
+// receivers log it once they made the same change.
 void OnlineGame::logBoardAfterSend(const std::string& operation, const std::vector<RemoteArgument>& args) {
     if (!moveOperation(operation) || args.empty() || !std::holds_alternative<int>(args[0])) return;
     if (operation == "SetStoneTo" && args.size() >= 3 && std::holds_alternative<int>(args[2]))
         lastActor_ = std::get<int>(args[2]);
     else
         lastActor_ = main_.Playerturn;
-    const int stone = std::get<int>(args[0]);
-    if (!main_.isPiece(stone)) return;
-    FieldGrid after = main_.Field;
-    const int from = main_.stonePos[stone];
-    if (operation == "SetStoneTo") {
-        if (args.size() < 3 || !std::holds_alternative<int>(args[1]) || !std::holds_alternative<int>(args[2]))
-            return;
-        const int to = std::get<int>(args[1]);
-        if (main_.isPoint(from)) after[from] = {-1, -1};
-        if (main_.isPoint(to)) after[to] = {std::get<int>(args[2]), stone};
-    } else if (main_.isPoint(from)) {
-        after[from] = {-1, -1};
-    }
-    std::string line;
-    for (int point = 0; point < main_.FieldSize; ++point)
-        line.push_back(after[point][0] < 0 ? '.' : static_cast<char>('0' + after[point][0]));
-    boardLog.push_back(line);
+    logBoard();
 }
 
 // --- who is who
@@ -277,21 +262,11 @@ void OnlineGame::receiveSetStoneTo(const online::RoomCall& call) {
     if (main_.gameHasEnd || main_.GameEnd) return drop(call, "the game is over");
     if (main_.Playerturn != *seat) return drop(call, "that seat does not have the turn");
     if (removingSeat_ == *seat) return drop(call, "that seat owes a removal first");
-    if (*stone / PiecesPerSeatSlot != *seat || *stone % PiecesPerSeatSlot >= main_.PlayerStones || *stone < 0)
+    if (!main_.isPiece(*stone) || *stone / PiecesPerSeatSlot != *seat)
         return drop(call, "the piece is not one of that seat's");
-    if (!main_.isPoint(*point) || main_.Field[*point][0] != -1) return drop(call, "the point is not free");
-    const int from = main_.stonePos[*stone];
-    if (from == -1) {
-        if (main_.isStealed(*stone)) return drop(call, "the piece was removed");
-        if (main_.StonesSet[*seat] >= main_.PlayerStones)
-            return drop(call, "the seat has placed all its pieces");
-    } else {
-        if (!main_.isPoint(from) || main_.Field[from][1] != *stone)
-            return drop(call, "the piece is not on the board");
-        if (main_.StonesSet[*seat] < main_.PlayerStones) return drop(call, "the seat still places pieces");
-        const bool jump = jumpsWith(main_.CurrentPlayerStones[*seat], SessionData::Jump);
-        if (!jump && !main_.areNeighbours(from, *point)) return drop(call, "the points are not neighbours");
-    }
+    Move move = moveFor(main_, *seat, main_.stonePos[*stone], *point);
+    move.piece = *stone;
+    if (const char* why = illegalBecause(main_, move, main_.ruleOptions())) return drop(call, why);
     lastActor_ = *seat;
     main_.SetStoneTo(*stone, *point, *seat, false, true);
     logBoard();
@@ -451,6 +426,7 @@ void Main::startOnlineGame() {
     });
     onlineGame->attach();
     Playerturn = 0;
+    beginRecord();
     SignalPlayer(0, true);
 }
 
@@ -495,6 +471,7 @@ void Main::SetPlayerdata(online::PlayerRef player1, online::PlayerRef player2, o
     Playerturn = 0;
     if (onlineGame->isLocal(OnlinePlayer2)) boardControl.myPlayerNumber = 1;
     if (onlineGame->isLocal(OnlinePlayer1)) boardControl.myPlayerNumber = 0;
+    beginRecord();
     SignalPlayer(0, true);
     // Someone may have left before the start data came.
     OnPlayerLeftRoom();
@@ -507,6 +484,7 @@ void Main::DrawYesMultiplayer(int) {
 
 void Main::Multiplayerdraw() {
     GameEnd = true;
+    recordEnd(SessionData::CountofPlayer == 3 ? "1/3-1/3-1/3" : "1/2-1/2", "draw agreed");
     setInfoLine(texts.Draw[lang()]);
 }
 
@@ -535,6 +513,7 @@ void Main::OnPlayerLeftRoom() {
         show(bar.cross, true);
         CurrentPlayerStones[seat] = 0;
         setLabel(bar.reason, texts.Disconnectetd[lang()]);
+        recordSeatOut(seat);
         // The pieces go without counting as removals (no removal counter or turn is touched here).
         const platform::TimePoint now = platform::engine().scheduler().now();
         for (int stone = PiecesPerSeatSlot * seat; stone < PiecesPerSeatSlot * seat + PlayerStones; ++stone) {

@@ -233,7 +233,10 @@ void Main::SaveGame() {
             error = bytes.error();
         else
             error = replaceFileContent(savedGamePath(), *bytes);
-        if (error) logError("saved game not written: " + error->message);
+        if (error)
+            logError("saved game not written: " + error->message);
+        else
+            saveRecord();
     } catch (const std::exception& error) {
         logError(std::string("saved game not written: ") + error.what());
     }

@@ -27,6 +27,7 @@ void Main::SignalPlayer(int Player, bool YourTurn) {
 
 void Main::signalPlayerGuarded(int Player, bool YourTurn) {
     if (gameHasEnd) return;
+    removalPending_ = false;
     Playerturn = Player;
     setInfoLine("");
     if (gameOverByPieces(CurrentPlayerStones)) {
@@ -47,7 +48,7 @@ void Main::signalPlayerGuarded(int Player, bool YourTurn) {
     }
     if (YourTurn) StonesToStealAdditional = 0;
 
-    const bool nobodyToRob = !YourTurn && owedRemovalSeats().empty();
+    const bool nobodyToRob = !YourTurn && owedRemovals().empty();
     handOutTurn(Player, YourTurn);
     if (nobodyToRob) NextPlayer();
 }
@@ -55,10 +56,10 @@ void Main::signalPlayerGuarded(int Player, bool YourTurn) {
 // The game's own reading of the owed removals comes first, in the full variant: it may lower the
 // extra removals owed when a seat has too few free pieces, and the board input and the opponents
 // then work with the lowered count (removalOverAllOwed reads it without changing it again).
-std::string Main::owedRemovalSeats() {
-    std::string seats = PlayerToSteal(1)[0];
-    for (int k = 2; k - 2 < StonesToStealAdditional; ++k) seats += PlayerToSteal(k)[0];
-    return seats;
+RemovalRights Main::owedRemovals() {
+    RemovalRights owed = PlayerToSteal(1);
+    for (int k = 2; k - 2 < StonesToStealAdditional; ++k) owed.appendSeatsOf(PlayerToSteal(k));
+    return owed;
 }
 
 void Main::handOutTurn(int Player, bool YourTurn) {

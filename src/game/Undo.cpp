@@ -40,6 +40,8 @@ void Main::undoStep() {
     for (std::size_t k = 0; k < last.stealedstones.size() && CountOfStealedStones > 0; ++k)
         StealedStones[--CountOfStealedStones] = -1;
     UndoActions.pop_back();
+    unrecordLastMove();
+    removalPending_ = false;
 }
 
 void Main::UndoLastAction() {

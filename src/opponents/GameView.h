@@ -20,7 +20,7 @@ class GameView : public MillBoard {
     // The positions after every move so far, for repetition checks.
     virtual const std::vector<FieldGrid>& positionHistory() const = 0;
 
-    virtual RemovalInformation PlayerToSteal(int Min) = 0;
+    virtual RemovalRights PlayerToSteal(int Min) = 0;
     virtual void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo = false,
                             bool DOAnim = true) = 0;
     virtual void StealStone(int StoneNumber, bool NextPlayerB = false, bool DOAnim = true) = 0;

@@ -76,40 +76,50 @@ bool MillBoard::canMove(int seat, bool jump) const {
     return false;
 }
 
-RemovalInformation MillBoard::removalInformation(int mover, int Min, const RuleOptions& options,
-                                                 bool fullVariant) {
-    RemovalInformation info;
-    for (int seat = 0; seat < 3; ++seat) {
-        // The seat's points in closed mills, in mill-row order, each once.
-        std::array<bool, MaxFieldSize> inMill{};
-        std::array<int, MaxFieldSize> millPoints{};
-        int millPointCount = 0;
-        for (const MillRow& mill : NormalMills) {
-            if (Field[mill[0]][0] != seat || Field[mill[1]][0] != seat || Field[mill[2]][0] != seat) continue;
-            for (int point : mill)
-                if (!inMill[point]) {
-                    inMill[point] = true;
-                    millPoints[millPointCount++] = point;
-                }
-        }
-        int pieces = 0;
-        for (int point = 0; point < FieldSize; ++point)
-            if (Field[point][0] == seat) ++pieces;
+namespace {
 
-        const char digit = static_cast<char>('0' + seat);
+// Both readings of the removal rights; `lowerOwed` is the game's own, which may lower the extra
+// removals owed when a seat has too few pieces outside its mills.
+RemovalRights rightsFor(const MillBoard& board, int mover, int Min, const RuleOptions& options,
+                        int* lowerOwed) {
+    RemovalRights rights;
+    for (int seat = 0; seat < 3; ++seat) {
+        std::bitset<MaxFieldSize> inMill;
+        for (const MillRow& mill : board.NormalMills)
+            if (board.Field[mill[0]][0] == seat && board.Field[mill[1]][0] == seat &&
+                board.Field[mill[2]][0] == seat)
+                for (int point : mill) inMill.set(static_cast<std::size_t>(point));
+        const int millPointCount = static_cast<int>(inMill.count());
+        int pieces = 0;
+        for (int point = 0; point < board.FieldSize; ++point)
+            if (board.Field[point][0] == seat) ++pieces;
+
+        bool named = false;
         if (pieces >= millPointCount + Min) {
-            for (int i = 0; i < millPointCount; ++i) info[1] += std::to_string(millPoints[i]) + ",";
-            if (seat != mover) info[0] += digit;
-        } else if (fullVariant && seat != mover && CurrentPlayerStones[seat] > Min + 1) {
-            StonesToStealAdditional = Min - 1;
+            rights.protectedPoints |= inMill;
+            if (seat != mover) {
+                rights.seats.push_back(seat);
+                named = true;
+            }
+        } else if (lowerOwed && seat != mover && board.CurrentPlayerStones[seat] > Min + 1) {
+            *lowerOwed = Min - 1;
         }
-        // A seat without pieces (the empty third seat, or one that is out) is never robbed.
-        if (pieces > 0 && pieces == millPointCount && options.crackMillAllowed() && seat != mover &&
-            info[0].find(digit) == std::string::npos)
-            info[0] += digit;
+        // Crack-mill: a seat with every piece in a closed mill may lose any of them. A seat without
+        // pieces (the empty third seat, or one that is out) is never robbed.
+        if (pieces > 0 && pieces == millPointCount && options.crackMillAllowed() && seat != mover && !named)
+            rights.seats.push_back(seat);
     }
-    if (!info[1].empty() && info[1].back() == ',') info[1].pop_back();
-    return info;
+    return rights;
+}
+
+} // namespace
+
+RemovalRights MillBoard::removalInformation(int mover, int Min, const RuleOptions& options) {
+    return rightsFor(*this, mover, Min, options, &StonesToStealAdditional);
+}
+
+RemovalRights MillBoard::removalRights(int mover, int Min, const RuleOptions& options) const {
+    return rightsFor(*this, mover, Min, options, nullptr);
 }
 
 bool MillBoard::isStealed(int stone) const {

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "rules/RemovalRights.h"
+
 #include <array>
 #include <span>
-#include <string>
-#include <vector>
 
 namespace quarnix {
 
-inline constexpr int MaxFieldSize = 36;
-inline constexpr int MaxMills = 24;
 inline constexpr int PiecesPerSeatSlot = 13; // seat p owns the piece numbers 13·p … 13·p + 12
 inline constexpr int PieceNumbers = 3 * PiecesPerSeatSlot;
 inline constexpr int StonePosSize = 36;             // the highest piece number in use is 34
@@ -41,15 +39,19 @@ struct RuleOptions {
     bool onlinegame = false;
     bool FairPlay = true;
 
-    // Several mills closed by one move earn one removal each.
-    bool multiRemoval() const {
-        return ((board == 2 || board == 3) && (MultiSteal || onlinegame)) ||
-               (board == 4 && (MorabarabaMultiSteal || onlinegame));
-    }
-    // Multi-removal switches crack-mill off on the boards that have it.
-    bool crackMillAllowed() const {
-        return CrackMills && !(MultiSteal && (board == 2 || board == 3)) &&
-               !(MorabarabaMultiSteal && board == 4);
+    // The board's own multi-removal setting (see multiStealSetting). The opponents plan by it.
+    bool multiStealOption() const { return multiStealSetting(board, MultiSteal, MorabarabaMultiSteal); }
+    // Several mills closed by one move earn one removal each: where the board's setting says so, and
+    // always online on the boards that have the setting (a room plays with fixed rules).
+    bool multiRemoval() const { return multiStealOption() || (onlinegame && hasMultiStealSetting(board)); }
+    // The setting, not the online rule, switches crack-mill off on the boards that have multi-removal;
+    // an online game has crack-mill off anyway.
+    bool crackMillAllowed() const { return CrackMills && !multiStealOption(); }
+
+    static bool hasMultiStealSetting(int board) { return board >= 2 && board <= 4; }
+    // Boards 2 and 3 follow MultiSteal, board 4 MorabarabaMultiSteal; the others have no such rule.
+    static bool multiStealSetting(int board, bool MultiSteal, bool MorabarabaMultiSteal) {
+        return ((board == 2 || board == 3) && MultiSteal) || (board == 4 && MorabarabaMultiSteal);
     }
 };
 
@@ -65,9 +67,6 @@ inline bool jumpsWith(int pieces, bool jumpOption) {
 
 // How many pieces each seat plays with: the board's count, with the options that change it.
 int piecesPerSeat(int board, int seats, bool tenPieces, int morabarabaPieces);
-
-// Who may be robbed, as digits; the protected points, as a comma list; an always empty third text.
-using RemovalInformation = std::array<std::string, 3>;
 
 // The board state of one game: the grid, where every piece is, and the per-seat counters. The game
 // controller derives from it; the opponents copy it to look ahead.
@@ -108,9 +107,11 @@ struct MillBoard {
     // a seat below three pieces is out by pieces, which the end checks report before any block, so
     // it must never count as blocked here.
     bool canMove(int seat, bool jump) const;
-    // The removal information for `mover` and the removal ordinal `Min`. The full variant may lower
-    // the owed extra removals when a seat has too few free pieces.
-    RemovalInformation removalInformation(int mover, int Min, const RuleOptions& options, bool fullVariant);
+    // Who `mover` may rob for the removal ordinal `Min` (1 for the first piece). The game's own
+    // reading also lowers the owed extra removals when a seat has too few free pieces; the plain one
+    // changes nothing.
+    RemovalRights removalInformation(int mover, int Min, const RuleOptions& options);
+    RemovalRights removalRights(int mover, int Min, const RuleOptions& options) const;
     bool isStealed(int stone) const;
 };
 

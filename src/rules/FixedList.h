@@ -47,6 +47,14 @@ template <typename T, std::size_t Capacity> class FixedList {
         size_ = kept;
     }
 
+    // Drops the first entry equal to `value`, if there is one, keeping the order of the rest.
+    void removeFirst(const T& value) {
+        T* at = std::find(begin(), end(), value);
+        if (at == end()) return;
+        std::copy(at + 1, end(), at);
+        --size_;
+    }
+
     int size() const { return static_cast<int>(size_); }
     bool empty() const { return size_ == 0; }
     static constexpr int capacity() { return static_cast<int>(Capacity); }

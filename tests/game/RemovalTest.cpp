@@ -99,7 +99,9 @@ TEST_F(Removal, TwoMillsAtOnceOwesTwoRemovalsOnBoardsWithMultiRemoval) {
         pass();
         ASSERT_TRUE(game().boardControl.CanSteal) << "board " << c.board;
         EXPECT_EQ(game().infoLine(), "Steal 2 pieces");
-        EXPECT_EQ(game().boardControl.removal.PlayerToStealNumber, "119999");
+        EXPECT_EQ(std::vector<int>(game().boardControl.removal.left.seats.begin(),
+                                   game().boardControl.removal.left.seats.end()),
+                  (std::vector<int>{1, 1}));
         tap(c.takes[0]);
         EXPECT_NE(game().Playerturn, -2);
         if (c.board == 3) {

@@ -3,7 +3,7 @@
 #include "game/Main.h"
 #include "opponents/AIHolder.h"
 #include "opponents/OpponentFactory.h"
-#include "rules/StealHelper.h"
+#include "rules/RemovalPhase.h"
 
 #include <memory>
 #include <vector>
@@ -43,14 +43,10 @@ class TestOpponent final : public AIHolder {
     void Steal(int MaxPerPlayer) override {
         steals.push_back(MaxPerPlayer);
         if (!plays) return;
-        const auto info =
-            StealHelper::getStealInfoStringsArray(seat, 1, main->CurrentPlayerStones, main->NormalMills,
-                                                  main->Field, main->FieldSize, main->ruleOptions());
-        const auto guarded = StealHelper::protectedPoints(info);
+        const RemovalRights rights = main->removalRights(seat, 1, main->ruleOptions());
         for (int p = 0; p < main->FieldSize; ++p) {
             const int owner = main->Field[p][0];
-            if (owner < 0 || owner == seat || info[0].find(char('0' + owner)) == std::string::npos) continue;
-            if (std::find(guarded.begin(), guarded.end(), p) != guarded.end()) continue;
+            if (owner < 0 || owner == seat || !rights.names(owner) || rights.isProtected(p)) continue;
             main->StealStone(main->Field[p][1], false, true);
             break;
         }

@@ -93,7 +93,7 @@ TEST_F(RemoteCalls, CallsASenderMayNotMakeAreDroppedAndLoggedAndTheGameGoesOn) {
         {3, "SetStoneTo", move(1, 1, 0), "does not play that seat"},
         {1, "SetStoneTo", move(14, 1, 1), "does not play that seat"},
         {1, "SetStoneTo", move(1, 9, 0), "not free"},
-        {1, "SetStoneTo", move(1, 24, 0), "not free"},
+        {1, "SetStoneTo", move(1, 24, 0), "no such point"},
         {1, "SetStoneTo", move(14, 1, 0), "not one of that seat's"},
         {1, "SetStoneTo", json::array({1, 1, 0, true, true}), "never undone"},
         {1, "SetStoneTo", json::array({true, 1, 0}), "expects"},

@@ -27,8 +27,8 @@ class FakeGameView final : public GameView {
     RuleOptions ruleOptions() const override { return SessionData::ruleOptions(); }
     const std::vector<FieldGrid>& positionHistory() const override { return history; }
 
-    RemovalInformation PlayerToSteal(int Min) override {
-        return removalInformation(Playerturn, Min, ruleOptions(), true);
+    RemovalRights PlayerToSteal(int Min) override {
+        return removalInformation(Playerturn, Min, ruleOptions());
     }
 
     void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool, bool) override {

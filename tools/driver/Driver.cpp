@@ -50,6 +50,7 @@ Driver::Driver(platform::headless::HeadlessPlatform& platform_, bool interactive
     registerGameCommands(*this);
     registerMenuCommands(*this);
     registerOnlineCommands(*this);
+    registerRecordCommands(*this);
 }
 
 void Driver::catchUp() {

@@ -15,6 +15,14 @@ template <std::size_t N> Json list(const std::array<int, N>& values, std::size_t
     return out;
 }
 
+// The seats the current removal phase may still rob, one entry per removal.
+Json seatsToRob(const RemovalPhase& phase) {
+    Json out = Json::array();
+    if (!phase.over())
+        for (int seat : phase.left.seats) out.push_back(seat);
+    return out;
+}
+
 Json gameState(const Driver& driver, Main& main) {
     Json field = Json::array();
     for (int point = 0; point < main.FieldSize; ++point)
@@ -67,7 +75,7 @@ Json gameState(const Driver& driver, Main& main) {
             {"gameHasEnd", main.gameHasEnd},
             {"GameEnd", main.GameEnd},
             {"CanSteal", main.boardControl.CanSteal},
-            {"PlayerToStealNumber", main.boardControl.removal.PlayerToStealNumber},
+            {"seatsToRob", seatsToRob(main.boardControl.removal)},
             {"AI1PlayerNumber", main.AI1PlayerNumber},
             {"AI2PlayerNumber", main.AI2PlayerNumber},
             {"info", main.infoLine()},

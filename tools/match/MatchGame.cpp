@@ -11,6 +11,9 @@
 #include "storage/SessionData.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,7 +120,9 @@ class GameRun {
     void beforeMove(AIHolder& opponent);
     void afterCall() {
         checkPendingMove();
+        notePosition();
         serveOwnSeat();
+        notePosition();
     }
     void removal(AIHolder& opponent, int MaxPerPlayer);
 
@@ -130,10 +135,13 @@ class GameRun {
     };
 
     void setUpSettings();
+    // The position once more of the record is written: what replaying the record must reach.
+    void notePosition();
     void checkPendingMove();
     void serveOwnSeat();
     void fail(const std::string& who, const std::string& fault, const MillBoard& before);
     std::string describe(AIHolder& opponent) const;
+    void writeRecord(const GameResult& result) const;
     std::string whoHasSeat(int seat);
     void finishFromEndOfGame();
     void finishAsDraw();
@@ -147,6 +155,9 @@ class GameRun {
     std::optional<PendingMove> pending_;
     Fingerprint fingerprint_;
     GameResult result_;
+    std::size_t notedEntries_ = 0;
+    std::size_t notedRemovals_ = 0;
+    RecordEntry::Kind notedKind_ = RecordEntry::Kind::Turn;
     bool finished_ = false;
 };
 
@@ -290,6 +301,8 @@ GameResult GameRun::play() {
         result_.reason = "error log: " + headless_.errorLines.front();
     }
 
+    if (main_) result_.record = main_->recordText();
+    if (!options_.recordsDir.empty()) writeRecord(result_);
     headless_.unloadScreen();
     own_.reset();
     platform::install(nullptr);
@@ -297,6 +310,33 @@ GameResult GameRun::play() {
     fingerprint_.add(result_.winner);
     result_.hash = fingerprint_.value;
     return result_;
+}
+
+void GameRun::notePosition() {
+    if (!main_ || finished_) return;
+    const auto& entries = main_->recordEntries();
+    const std::size_t removals = entries.empty() ? 0 : entries.back().removals.size();
+    if (entries.size() == notedEntries_ && removals == notedRemovals_) return;
+    // An entry put in before the last one leaves the position after it unseen.
+    if (entries.size() > notedEntries_ && notedEntries_ > 0 && entries[notedEntries_ - 1].kind != notedKind_)
+        result_.positions[notedEntries_ - 1].clear();
+    notedEntries_ = entries.size();
+    notedRemovals_ = removals;
+    result_.positions.resize(entries.size());
+    if (!entries.empty()) {
+        result_.positions.back() = positionKey(*main_);
+        notedKind_ = entries.back().kind;
+    }
+}
+
+void GameRun::writeRecord(const GameResult& result) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(options_.recordsDir, ignored);
+    const auto path =
+        std::filesystem::path(options_.recordsDir) / ("game-" + std::to_string(result.index) + ".record");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << result.record;
+    if (!out) std::cerr << "quarnix-match: cannot write " << path.string() << "\n";
 }
 
 std::string GameRun::describe(AIHolder& opponent) const {
@@ -413,6 +453,14 @@ void GameRun::finishAsDraw() {
 }
 
 } // namespace
+
+std::string positionKey(const MillBoard& board) {
+    std::string key;
+    for (int point = 0; point < board.FieldSize; ++point)
+        key += board.Field[point][0] < 0 ? '.' : static_cast<char>('0' + board.Field[point][0]);
+    for (int placed : board.StonesSet) key += " " + std::to_string(placed);
+    return key;
+}
 
 std::uint64_t gameSeed(std::uint64_t seed, int index) {
     return splitmix(splitmix(seed) ^ static_cast<std::uint64_t>(index));

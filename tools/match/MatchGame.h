@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MatchOptions.h"
+#include "rules/Board.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,14 @@ struct GameResult {
     int turns = 0;      // placements and moves made
     std::uint64_t hash = 0;
     std::vector<ThinkTime> thinkTimes; // one per move, in move order
+    std::string record;                // the game's record as the game kept it
+    // After each entry of the record, the position the game showed (positionKey); empty where the
+    // game put an entry in before one it had shown.
+    std::vector<std::string> positions;
 };
+
+// A position as a record fixes it: who stands on every point, and how many pieces each seat placed.
+std::string positionKey(const MillBoard& board);
 
 // Game i of a match started with seed S always gets the same seed, whichever process plays it.
 std::uint64_t gameSeed(std::uint64_t seed, int index);

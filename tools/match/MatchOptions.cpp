@@ -109,6 +109,8 @@ MatchOptions parseArguments(const std::vector<std::string>& args) {
             checkRuleOption(o.options.back().first, o.options.back().second);
         } else if (arg == "--json") {
             o.json = true;
+        } else if (arg == "--records") {
+            o.recordsDir = value();
         } else {
             throw UsageError("unknown argument: " + arg);
         }

@@ -24,6 +24,8 @@ struct MatchOptions {
     std::vector<std::pair<std::string, std::string>> options;
     int maxTurns = 600;
     bool json = false;
+    // Where each game's record goes, as game-N.record (none when empty).
+    std::string recordsDir;
 };
 
 // Reads the arguments after the program name; a UsageError for anything it cannot use.
@@ -33,7 +35,7 @@ void applyRuleOptions(const MatchOptions& options);
 
 inline constexpr const char* usageText =
     "usage: quarnix-match --board B --seats 2|3 --levels L0,L1[,L2] --games N --seed S [--jobs J]\n"
-    "                     [--option NAME=VALUE ...] [--max-turns T] [--json]\n"
+    "                     [--option NAME=VALUE ...] [--max-turns T] [--json] [--records DIR]\n"
     "  options: Jump, CrackMills, MultiSteal, MorabarabaMultiSteal, FairPlay, TenPiecesMill (true|false),\n"
     "           MorabarabaMillPieces (10 to 12)\n";
 

@@ -23,11 +23,11 @@ std::optional<int> strayChange(const MillBoard& before, const MillBoard& after,
 }
 
 // Whether the owners can be taken in some order under the removal phase's own rule.
-bool consumable(std::vector<int> owners, const RemovalInformation& info, const RuleOptions& options) {
+bool consumable(std::vector<int> owners, const RemovalRights& rights, const RuleOptions& options) {
     std::sort(owners.begin(), owners.end());
     do {
         RemovalPhase phase;
-        phase.begin(info, removalsOwed(info[0], options));
+        phase.begin(rights, removalsOwed(rights, options));
         bool fits = true;
         for (int owner : owners) {
             if (phase.over() || !phase.mayRob(owner)) {
@@ -103,10 +103,11 @@ std::optional<std::string> Referee::checkRemovals(const MillBoard& before, const
 
     MillBoard owing = before;
     owing.StonesToStealAdditional = extraOwed;
-    const RemovalInformation info = removalOverAllOwed(owing, seat, options);
-    const std::string& digits = info[0];
+    const RemovalRights rights = removalOverAllOwed(owing, seat, options);
+    std::string digits;
+    for (int robbed : rights.seats) digits += std::to_string(robbed);
     RemovalPhase phase;
-    phase.begin(info, removalsOwed(digits, options));
+    phase.begin(rights, removalsOwed(rights, options));
 
     std::vector<int> owners;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -121,7 +122,7 @@ std::optional<std::string> Referee::checkRemovals(const MillBoard& before, const
     if (static_cast<int>(owners.size()) != owed)
         return "removed " + n(static_cast<int>(owners.size())) + " pieces where " + n(owed) +
                " were owed (seats \"" + digits + "\")";
-    if (!owners.empty() && !consumable(owners, info, options))
+    if (!owners.empty() && !consumable(owners, rights, options))
         return "removed pieces of seats that may not be robbed now (seats \"" + digits + "\")";
     return std::nullopt;
 }

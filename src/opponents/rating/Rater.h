@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opponents/rating/ComboTables.h"
+#include "opponents/rating/BoardCombos.h"
 #include "opponents/rating/FieldData.h"
 #include "opponents/rating/GameData.h"
 #include "opponents/rating/RatingContext.h"

@@ -42,7 +42,7 @@ struct RatingContext {
 
     // One move that closes several mills removes several pieces.
     bool multiStealAllow() const {
-        return ((board == 2 || board == 3) && MultiSteal) || (board == 4 && MorabarabaMultiSteal);
+        return RuleOptions::multiStealSetting(board, MultiSteal, MorabarabaMultiSteal);
     }
     const AdjacencyRow& neighbours(int point) const { return FieldToMove[static_cast<std::size_t>(point)]; }
 };

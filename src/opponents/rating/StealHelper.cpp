@@ -146,9 +146,7 @@ PointList StealHelper::getAllowedFieldsToStealFrom(const FieldData& fieldData, c
         if (!linkedToClosedLine(fieldData, fieldData.OpponentMills, stone)) allowed.push_back(stone);
     if (!allowed.empty() || !main.CrackMills) return allowed;
     // Every piece stands in a mill. Crack-mill frees them, except where multi-removal rules it out.
-    if (((main.board == 2 || main.board == 3) && main.MultiSteal) ||
-        (main.board == 4 && main.MorabarabaMultiSteal))
-        return allowed;
+    if (main.multiStealAllow()) return allowed;
     return fieldData.OpponentStonePositions;
 }
 

@@ -3,7 +3,6 @@
 #include "opponents/rule/Old2AI.h"
 
 #include "opponents/GameView.h"
-#include "rules/StealHelper.h"
 
 #include <algorithm>
 
@@ -31,7 +30,7 @@ bool Old2AI::winWithBlockMoving(int target) {
 bool Old2AI::closeMillMoving() {
     const bool A = AllowedToCloseAMill();
     const bool O = OpponentMillOpen();
-    if (removalInformation(1)[0].empty() && !main->ruleOptions().CrackMills) return false;
+    if (removalInformation(1).empty() && !main->ruleOptions().CrackMills) return false;
     const int d = difficulty();
 
     Closings closings;
@@ -91,9 +90,7 @@ bool Old2AI::closeMillMoving() {
 
     Closings preferred;
     const RuleOptions options = main->ruleOptions();
-    const bool multi = ((options.board == 2 || options.board == 3) && options.MultiSteal) ||
-                       (options.board == 4 && options.MorabarabaMultiSteal);
-    if (multi)
+    if (options.multiStealOption())
         for (const Closing& a : closings)
             for (const Closing& b : closings)
                 if (a.piece == b.piece && a.target == b.target && a.mill != b.mill) {
@@ -449,10 +446,8 @@ bool Old2AI::rollOpenMill() {
 }
 
 bool Old2AI::moveUnprotectedPiece() {
-    const auto guarded = StealHelper::protectedPoints(main->PlayerToSteal(1));
-    auto unprotected = [&](int point) {
-        return isMine(point) && std::find(guarded.begin(), guarded.end(), point) == guarded.end();
-    };
+    const RemovalRights rights = main->PlayerToSteal(1);
+    auto unprotected = [&](int point) { return isMine(point) && !rights.isProtected(point); };
     auto nextToLockedOwnMill = [this](int point) {
         for (const MillRow& mill : main->NormalMills) {
             if (!isCompleteMillOf(mill, MyPlayerNumber) || !isLocked(mill)) continue;

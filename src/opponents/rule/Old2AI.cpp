@@ -2,7 +2,6 @@
 
 #include "opponents/GameView.h"
 #include "opponents/rule/GeneratedCombos.h"
-#include "rules/StealHelper.h"
 
 namespace quarnix {
 
@@ -212,10 +211,8 @@ int Old2AI::nextPiece() const {
     return PiecesPerSeatSlot * MyPlayerNumber + main->PlayerStones - PiecesToPlaceOnTheBeginning;
 }
 
-RemovalInformation Old2AI::removalInformation(int Min) const {
-    return StealHelper::getStealInfoStringsArray(main->whoseTurn(), Min, main->CurrentPlayerStones,
-                                                 main->NormalMills, main->Field, main->FieldSize,
-                                                 main->ruleOptions());
+RemovalRights Old2AI::removalInformation(int Min) const {
+    return main->removalRights(main->whoseTurn(), Min, main->ruleOptions());
 }
 
 std::array<int, 3> Old2AI::otherPlayersInOrder() {

@@ -74,7 +74,7 @@ class Old2AI : public AIHolder {
 
     // --- removal (Removal.cpp)
     bool AllowedToStealPiece(int Piece);
-    static void UpgradeSteal(const RemovalInformation& PlayersNotTosteal);
+    static void UpgradeSteal(const RemovalRights& PlayersNotTosteal);
 
     // --- state (names as the game has always called them)
     GameView* main = nullptr;
@@ -161,7 +161,7 @@ class Old2AI : public AIHolder {
     bool placing() const { return PiecesToPlaceOnTheBeginning > 0; }
     int nextPiece() const;
     int rnd(int n) { return RND.range(0, n); }
-    RemovalInformation removalInformation(int Min) const;
+    RemovalRights removalInformation(int Min) const;
     bool isMillClosingPoint(int point) const { return MillclosingFields.contains(point); }
     bool isFree(int piece) { return InMillCheck(piece, -1) != -1; }
     // The protected points of the removal information, which depend on the grid alone; kept until the

@@ -17,7 +17,7 @@ bool Old2AI::winWithBlockPlacing(int target) {
 }
 
 bool Old2AI::closeMillPlacing() {
-    if (removalInformation(1)[0].empty() && !main->ruleOptions().CrackMills) return false;
+    if (removalInformation(1).empty() && !main->ruleOptions().CrackMills) return false;
     for (const MillRow& mill : main->NormalMills) {
         const MillCount c = count(mill);
         if (c.own != 2 || c.empty != 1) continue;

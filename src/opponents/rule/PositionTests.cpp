@@ -3,7 +3,6 @@
 #include "opponents/rule/Old2AI.h"
 
 #include "opponents/GameView.h"
-#include "rules/StealHelper.h"
 
 #include <algorithm>
 
@@ -20,9 +19,9 @@ bool inMill(const MillRow& mill, int point) {
 
 bool Old2AI::isProtected(int point) {
     if (!protectedKnown_ || protectedFor_ != main->Field) {
-        protected_.fill(false);
-        for (int guarded : StealHelper::protectedPoints(removalInformation(1)))
-            if (main->isPoint(guarded)) protected_[static_cast<std::size_t>(guarded)] = true;
+        const RemovalRights rights = removalInformation(1);
+        for (int point = 0; point < MaxFieldSize; ++point)
+            protected_[static_cast<std::size_t>(point)] = main->isPoint(point) && rights.isProtected(point);
         protectedFor_ = main->Field;
         protectedKnown_ = true;
     }

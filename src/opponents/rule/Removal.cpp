@@ -13,9 +13,9 @@ bool inMill(const MillRow& mill, int point) {
 }
 } // namespace
 
-void Old2AI::UpgradeSteal(const RemovalInformation& PlayersNotTosteal) {
-    // The opponent counts its removals by the seats still to rob, one digit each.
-    removal.begin(PlayersNotTosteal, static_cast<int>(PlayersNotTosteal[0].size()));
+void Old2AI::UpgradeSteal(const RemovalRights& PlayersNotTosteal) {
+    // The opponent counts its removals by the seats still to rob, one entry each.
+    removal.begin(PlayersNotTosteal, PlayersNotTosteal.seats.size());
 }
 
 bool Old2AI::AllowedToStealPiece(int Piece) {

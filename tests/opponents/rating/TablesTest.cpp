@@ -1,4 +1,4 @@
-#include "opponents/rating/ComboTables.h"
+#include "opponents/rating/BoardCombos.h"
 #include "opponents/rating/PointTable.h"
 #include "rules/Board.h"
 

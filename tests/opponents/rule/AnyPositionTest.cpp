@@ -3,7 +3,7 @@
 // board, level and phase, from a fixed seed.
 #include "RuleFixture.h"
 
-#include "rules/StealHelper.h"
+#include "rules/RemovalPhase.h"
 
 #include <algorithm>
 #include <numeric>
@@ -58,10 +58,7 @@ class AnyPosition : public RuleFixture {
 
     void expectLegalRemovals(int seat, const std::string& where) {
         const MillBoard before = *main;
-        const auto info =
-            StealHelper::getStealInfoStringsArray(seat, 1, before.CurrentPlayerStones, before.NormalMills,
-                                                  before.Field, before.FieldSize, main->ruleOptions());
-        const auto guarded = StealHelper::protectedPoints(info);
+        const RemovalRights rights = before.removalRights(seat, 1, main->ruleOptions());
         ai->Steal(1);
         int removed = 0;
         for (int point = 0; point < before.FieldSize; ++point) {
@@ -69,12 +66,11 @@ class AnyPosition : public RuleFixture {
             ++removed;
             const int owner = before.Field[point][0];
             EXPECT_NE(owner, seat) << where;
-            EXPECT_NE(info[0].find(char('0' + owner)), std::string::npos) << where << ": seat " << owner;
-            EXPECT_EQ(std::count(guarded.begin(), guarded.end(), point), 0)
-                << where << ": protected " << point;
+            EXPECT_TRUE(rights.names(owner)) << where << ": seat " << owner;
+            EXPECT_FALSE(rights.isProtected(point)) << where << ": protected " << point;
         }
         const bool fromEach = main->ruleOptions().FairPlay || main->ruleOptions().board != 1;
-        const int owed = info[0].empty() ? 0 : fromEach ? static_cast<int>(info[0].size()) : 1;
+        const int owed = rights.empty() ? 0 : fromEach ? rights.seats.size() : 1;
         EXPECT_EQ(removed, owed) << where;
     }
 };
