@@ -6,6 +6,7 @@
 
 #include "Peer.h"
 #include "PlayerSession.h"
+#include "SerialSocket.h"
 
 #include <boost/asio/basic_waitable_timer.hpp>
 #include <boost/asio/io_context.hpp>
@@ -14,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -60,7 +62,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
   public:
     // The concrete executor, not the polymorphic one: it is copied on every operation.
     using Executor = boost::asio::io_context::executor_type;
-    using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
+    using Socket = TcpSocket;
 
     Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry, bool admitted);
     ~Connection() override;
@@ -73,7 +75,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void abort();
 
   private:
-    using Stream = boost::beast::websocket::stream<Socket>;
+    using Stream = boost::beast::websocket::stream<SerialSocket>;
     using Timer =
         boost::asio::basic_waitable_timer<std::chrono::steady_clock,
                                           boost::asio::wait_traits<std::chrono::steady_clock>, Executor>;
@@ -107,7 +109,11 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     bool closing_ = false;
     bool closeSent_ = false;
     boost::beast::websocket::close_reason closeReason_;
-    Frame current_;
+    // The frames of the write under way, each after its WebSocket header, in one gather write.
+    static constexpr std::size_t kMaxBatch = 32; // two buffers a frame: Asio sends 64 per call
+    std::vector<Frame> batch_;
+    std::array<std::array<unsigned char, 10>, kMaxBatch> headers_{};
+    std::vector<boost::asio::const_buffer> buffers_;
 
     // Shared with the threads that deliver frames.
     std::mutex queueMutex_;

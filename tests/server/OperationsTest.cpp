@@ -103,7 +103,9 @@ TEST_F(Operations, HealthAndUnknownPaths) {
                           Case{"/", 404, "/metrics or /healthz\n"}, Case{"/metricsx", 404, nullptr}}) {
         AdminAnswer a = adminGet(server_->adminPort(), c.path);
         EXPECT_EQ(a.status, c.status) << c.path;
-        if (c.body) EXPECT_EQ(a.body, c.body) << c.path;
+        if (c.body) {
+            EXPECT_EQ(a.body, c.body) << c.path;
+        }
     }
     // Garbage instead of HTTP costs the endpoint nothing and it keeps answering.
     RawClient junk(server_->adminPort());

@@ -32,7 +32,9 @@ inline std::map<std::string, double> parsePrometheus(const std::string& text) {
         if (std::regex_match(line, m, typeLine)) {
             EXPECT_EQ(types.count(m[1]), 0u) << "declared twice: " << line;
             types[m[1]] = m[2];
-            if (m[2] == "counter") EXPECT_TRUE(std::string(m[1]).ends_with("_total")) << line;
+            if (m[2] == "counter") {
+                EXPECT_TRUE(std::string(m[1]).ends_with("_total")) << line;
+            }
             continue;
         }
         if (std::regex_match(line, helpLine)) continue;
@@ -50,7 +52,9 @@ inline std::map<std::string, double> parsePrometheus(const std::string& text) {
         const double value = std::strtod(std::string(m[3]).c_str(), nullptr);
         series[key] = value;
         if (name.ends_with("_bucket")) {
-            if (lastBucket.count(family)) EXPECT_GE(value, lastBucket[family]) << line;
+            if (lastBucket.count(family)) {
+                EXPECT_GE(value, lastBucket[family]) << line;
+            }
             lastBucket[family] = value;
         }
     }

@@ -893,9 +893,10 @@ TEST_F(RedisNodes, ANodeThatCannotRegisterStopsWithTheReasonAndNeverLogsThePassw
             EXPECT_NE(log.find("cannot start: not registered in Redis at"), std::string::npos) << log;
             EXPECT_NE(log.find(c.reason), std::string::npos) << log;
         }
-        if (c.password) // where it connects, with the password masked
+        if (c.password) { // where it connects, with the password masked
             EXPECT_NE(log.find("redis://:***@127.0.0.1:" + std::to_string(guarded.port())), std::string::npos)
                 << log;
+        }
     }
 }
 
