@@ -5,8 +5,6 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
-#include <cstdint>
-
 namespace quarnix::rooms {
 
 namespace asio = boost::asio;
@@ -242,29 +240,6 @@ void Connection::deliver(Frame frame) {
         asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush(); });
 }
 
-namespace {
-
-// An unfragmented, unmasked text frame's header, as a server sends it; its length.
-std::size_t textFrameHeader(std::size_t payload, std::array<unsigned char, 10>& h) {
-    h[0] = 0x81; // FIN, text
-    if (payload < 126) {
-        h[1] = static_cast<unsigned char>(payload);
-        return 2;
-    }
-    if (payload <= 0xffff) {
-        h[1] = 126;
-        h[2] = static_cast<unsigned char>(payload >> 8);
-        h[3] = static_cast<unsigned char>(payload);
-        return 4;
-    }
-    h[1] = 127;
-    for (int i = 0; i < 8; ++i)
-        h[2 + i] = static_cast<unsigned char>(static_cast<std::uint64_t>(payload) >> (56 - 8 * i));
-    return 10;
-}
-
-} // namespace
-
 void Connection::flush() {
     if (writing_ || !open_) return;
     {
@@ -274,40 +249,33 @@ void Connection::flush() {
             if (closing_) sendClose();
             return;
         }
-        // Whatever is waiting goes in one write; what comes meanwhile goes in the next.
-        while (!queue_.empty() && batch_.size() < kMaxBatch) {
+        // Whatever is waiting goes in one write; what comes meanwhile goes in the next. Frames are
+        // written here rather than by Beast, which writes one message per system call; the stream
+        // was set up for it: text, never fragmented or compressed.
+        batch_ = WriteBatch::take();
+        while (!queue_.empty() && !batch_->full()) {
             queuedBytes_ -= queue_.front()->size();
-            batch_.push_back(std::move(queue_.front()));
+            batch_->add(std::move(queue_.front()));
             queue_.pop_front();
         }
     }
     // Beast has answered a close from the client: no data frame may follow its close frame.
     if (!ws_.is_open()) {
-        batch_.clear();
+        WriteBatch::giveBack(std::move(batch_));
         return;
     }
-    // Frames are written here rather than by Beast, which writes one message per system call; the
-    // stream was set up for it: text, never fragmented or compressed, so a frame is its header and
-    // the payload as it stands.
-    buffers_.clear();
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < batch_.size(); ++i) {
-        const std::string& payload = *batch_[i];
-        buffers_.emplace_back(headers_[i].data(), textFrameHeader(payload.size(), headers_[i]));
-        buffers_.emplace_back(payload.data(), payload.size());
-        bytes += payload.size();
-    }
     writing_ = true;
-    context_.metrics.add(Count::MessagesOut, batch_.size());
-    context_.metrics.add(Count::BytesOut, bytes);
+    context_.metrics.add(Count::MessagesOut, batch_->frames());
+    context_.metrics.add(Count::BytesOut, batch_->payloadBytes());
     context_.metrics.add(Count::Writes);
     ws_.next_layer().async_write_some(
-        buffers_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+        batch_->buffers(),
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
 }
 
 void Connection::onWrite(beast::error_code ec) {
     writing_ = false;
-    batch_.clear();
+    WriteBatch::giveBack(std::move(batch_));
     if (ec) {
         // The read side notices too and finishes the connection.
         closeSocket();

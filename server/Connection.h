@@ -7,6 +7,7 @@
 #include "Peer.h"
 #include "PlayerSession.h"
 #include "SerialSocket.h"
+#include "WriteBatch.h"
 
 #include <boost/asio/basic_waitable_timer.hpp>
 #include <boost/asio/io_context.hpp>
@@ -15,7 +16,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -109,11 +109,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     bool closing_ = false;
     bool closeSent_ = false;
     boost::beast::websocket::close_reason closeReason_;
-    // The frames of the write under way, each after its WebSocket header, in one gather write.
-    static constexpr std::size_t kMaxBatch = 32; // two buffers a frame: Asio sends 64 per call
-    std::vector<Frame> batch_;
-    std::array<std::array<unsigned char, 10>, kMaxBatch> headers_{};
-    std::vector<boost::asio::const_buffer> buffers_;
+    std::unique_ptr<WriteBatch> batch_; // the write under way
 
     // Shared with the threads that deliver frames.
     std::mutex queueMutex_;
