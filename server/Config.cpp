@@ -145,6 +145,23 @@ const std::vector<Option>& options() {
              auto colon = v.rfind(':');
              return colon != std::string_view::npos && colon > 0 && colon + 1 < v.size();
          }},
+        // Operations.
+        {"admin-address", "address of the /metrics and /healthz endpoint (default 127.0.0.1)",
+         [](Config& c, std::string_view v) {
+             c.adminAddress = std::string(v);
+             return !v.empty();
+         }},
+        {"admin-port", "TCP port of /metrics and /healthz; 0 picks a free one (default off)",
+         [](Config& c, std::string_view v) {
+             if (v == "off") {
+                 c.adminPort.reset();
+                 return true;
+             }
+             unsigned short port = 0;
+             if (!number<unsigned short>(v, port, 0, 65535)) return false;
+             c.adminPort = port;
+             return true;
+         }},
     };
     return all;
 }

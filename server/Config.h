@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct Config {
     std::string redisUrl;
     std::string redisPassword; // only from QUARNIX_ROOMS_REDIS_PASSWORD, so that ps never shows it
     std::string publicAddress;
+
+    // The operator's endpoint (/metrics, /healthz): off unless a port is given; loopback by default.
+    std::string adminAddress = "127.0.0.1";
+    std::optional<unsigned short> adminPort; // 0 picks a free one
 
     Config();
 };

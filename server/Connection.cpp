@@ -67,11 +67,13 @@ Connection::Connection(Socket socket, ServerContext& context, ConnectionRegistry
       buffer_(context.config.maxFrame + 1024), timer_(ws_.get_executor()),
       rate_(context.config.messageRate, context.config.messageBurst) {
     if (admitted_) registry_.admitted.fetch_add(1, std::memory_order_relaxed);
+    context_.metrics.add(Count::ConnectionsOpened);
 }
 
 Connection::~Connection() {
     registry_.remove(this);
     if (admitted_) registry_.admitted.fetch_sub(1, std::memory_order_relaxed);
+    context_.metrics.add(Count::ConnectionsClosed);
 }
 
 void Connection::start() {
@@ -83,7 +85,10 @@ void Connection::start() {
         self->timer_.expires_after(self->context_.config.handshakeTimeout);
         self->timer_.async_wait([weak = self->weak_from_this()](beast::error_code e) {
             auto c = weak.lock();
-            if (!e && c && !c->open_) c->closeSocket();
+            if (!e && c && !c->open_) {
+                c->context_.metrics.hit(Limit::HandshakeTimeout);
+                c->closeSocket();
+            }
         });
         http::async_read(self->ws_.next_layer(), self->buffer_, *self->parser_,
                          [self](beast::error_code ec, std::size_t) { self->onHttp(ec); });
@@ -95,7 +100,10 @@ void Connection::onHttp(beast::error_code ec) {
     auto& request = parser_->get();
     if (!websocket::is_upgrade(request))
         return refuse(http::status::upgrade_required, "quarnix-rooms speaks WebSocket only\n");
-    if (!admitted_) return refuse(http::status::service_unavailable, "the server is full, try again later\n");
+    if (!admitted_) {
+        context_.metrics.hit(Limit::MaxConnections);
+        return refuse(http::status::service_unavailable, "the server is full, try again later\n");
+    }
 
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = context_.config.handshakeTimeout;
@@ -105,6 +113,10 @@ void Connection::onHttp(beast::error_code ec) {
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "quarnix-rooms"); }));
     ws_.read_message_max(context_.config.maxFrame);
+    // flush() writes the frames itself, plain: never compressed, never fragmented.
+    websocket::permessage_deflate noCompression;
+    noCompression.server_enable = false;
+    ws_.set_option(noCompression);
     ws_.auto_fragment(false);
     ws_.text(true);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code e) { self->onAccept(e); });
@@ -143,6 +155,7 @@ void Connection::onAccept(beast::error_code ec) {
     timer_.async_wait([weak = weak_from_this()](beast::error_code e) {
         auto self = weak.lock();
         if (e || !self || !self->open_ || self->session_->helloDone()) return;
+        self->context_.metrics.hit(Limit::HelloTimeout);
         self->closeWith(websocket::close_code::policy_error, "no hello in time", false);
     });
     readNext();
@@ -154,7 +167,12 @@ void Connection::readNext() {
 }
 
 void Connection::onRead(beast::error_code ec) {
-    if (ec) return finish();
+    if (ec) {
+        if (ec == websocket::error::message_too_big) context_.metrics.hit(Limit::MaxFrame);
+        return finish();
+    }
+    context_.metrics.add(Count::MessagesIn);
+    context_.metrics.add(Count::BytesIn, buffer_.size());
     if (!closing_) {
         switch (rate_.take(std::chrono::steady_clock::now())) {
         case RateLimiter::Verdict::Pass:
@@ -173,11 +191,15 @@ void Connection::onRead(beast::error_code ec) {
             }
             break;
         case RateLimiter::Verdict::DropAndWarn:
+            context_.metrics.hit(Limit::MessageRate);
+            context_.metrics.error(ErrorCode::RateLimited);
             deliver(makeFrame(event::error(ErrorCode::RateLimited, "too many messages: slow down", "")));
             break;
         case RateLimiter::Verdict::Drop:
+            context_.metrics.hit(Limit::MessageRate);
             break;
         case RateLimiter::Verdict::Disconnect:
+            context_.metrics.hit(Limit::MessageFlood);
             if (logEnabled(LogLevel::Info)) log(LogLevel::Info, "dropping a client that floods messages");
             closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
             break;
@@ -197,6 +219,7 @@ void Connection::deliver(Frame frame) {
         queue_.clear();
         queuedBytes_ = 0;
         lock.unlock();
+        context_.metrics.hit(Limit::SendQueue);
         asio::post(ws_.get_executor(), [self = shared_from_this()] {
             if (logEnabled(LogLevel::Info))
                 log(LogLevel::Info, "dropping a client that does not keep up reading");
@@ -226,18 +249,33 @@ void Connection::flush() {
             if (closing_) sendClose();
             return;
         }
-        current_ = std::move(queue_.front());
-        queue_.pop_front();
-        queuedBytes_ -= current_->size();
+        // Whatever is waiting goes in one write; what comes meanwhile goes in the next. Frames are
+        // written here rather than by Beast, which writes one message per system call; the stream
+        // was set up for it: text, never fragmented or compressed.
+        batch_ = WriteBatch::take();
+        while (!queue_.empty() && !batch_->full()) {
+            queuedBytes_ -= queue_.front()->size();
+            batch_->add(std::move(queue_.front()));
+            queue_.pop_front();
+        }
+    }
+    // Beast has answered a close from the client: no data frame may follow its close frame.
+    if (!ws_.is_open()) {
+        WriteBatch::giveBack(std::move(batch_));
+        return;
     }
     writing_ = true;
-    ws_.async_write(asio::buffer(*current_),
-                    [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+    context_.metrics.add(Count::MessagesOut, batch_->frames());
+    context_.metrics.add(Count::BytesOut, batch_->payloadBytes());
+    context_.metrics.add(Count::Writes);
+    ws_.next_layer().async_write_some(
+        batch_->buffers(),
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
 }
 
 void Connection::onWrite(beast::error_code ec) {
     writing_ = false;
-    current_.reset();
+    WriteBatch::giveBack(std::move(batch_));
     if (ec) {
         // The read side notices too and finishes the connection.
         closeSocket();

@@ -6,6 +6,8 @@
 
 #include "Peer.h"
 #include "PlayerSession.h"
+#include "SerialSocket.h"
+#include "WriteBatch.h"
 
 #include <boost/asio/basic_waitable_timer.hpp>
 #include <boost/asio/io_context.hpp>
@@ -60,7 +62,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
   public:
     // The concrete executor, not the polymorphic one: it is copied on every operation.
     using Executor = boost::asio::io_context::executor_type;
-    using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
+    using Socket = TcpSocket;
 
     Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry, bool admitted);
     ~Connection() override;
@@ -73,7 +75,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void abort();
 
   private:
-    using Stream = boost::beast::websocket::stream<Socket>;
+    using Stream = boost::beast::websocket::stream<SerialSocket>;
     using Timer =
         boost::asio::basic_waitable_timer<std::chrono::steady_clock,
                                           boost::asio::wait_traits<std::chrono::steady_clock>, Executor>;
@@ -107,7 +109,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     bool closing_ = false;
     bool closeSent_ = false;
     boost::beast::websocket::close_reason closeReason_;
-    Frame current_;
+    std::unique_ptr<WriteBatch> batch_; // the write under way
 
     // Shared with the threads that deliver frames.
     std::mutex queueMutex_;

@@ -31,17 +31,22 @@ void PlayerSession::send(std::string frame) {
 }
 
 void PlayerSession::fail(ErrorCode code, std::string_view message) {
-    send(event::error(code, message, request_));
+    sendError(code, message, request_);
+}
+
+void PlayerSession::sendError(ErrorCode code, std::string_view message, std::string_view request) {
+    context_.metrics.error(code);
+    send(event::error(code, message, request));
 }
 
 void PlayerSession::rejectBinary() {
-    send(event::error(ErrorCode::BadMessage, "messages are JSON text frames", ""));
+    sendError(ErrorCode::BadMessage, "messages are JSON text frames", "");
 }
 
 void PlayerSession::onMessage(std::string_view text) {
     ParseResult parsed = parseRequest(text, context_.config.limits);
     if (auto* error = std::get_if<ProtocolError>(&parsed)) {
-        send(event::error(error->code, error->message, error->request));
+        sendError(error->code, error->message, error->request);
         return;
     }
     auto& request = std::get<Request>(parsed);
@@ -147,12 +152,14 @@ void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view 
     }
     room_ = ticket.room;
     member_ = room_->enter(peer, PlayerInfo{userId_, nickname_, props_}, ticket.created);
+    context_.metrics.add(Count::PlayersEntered);
 }
 
 void PlayerSession::leaveRoom() {
     auto room = std::move(room_);
     room_.reset();
     room->leave(member_);
+    context_.metrics.add(Count::PlayersLeft);
     context_.directory.release(*room);
     member_ = 0;
 }
@@ -212,6 +219,8 @@ void PlayerSession::handle(const req::Call& r) {
     auto frame = makeFrame(event::call(member_, r.name, r.args));
     if (auto error = room_->call(member_, r.target, frame))
         fail(*error, "the room keeps no more buffered calls");
+    else
+        context_.metrics.add(Count::RelayedCalls);
 }
 
 void PlayerSession::handle(const req::Ping&) {

@@ -5,10 +5,12 @@
 // the same thread, and it answers through the connection's Peer.
 
 #include "Config.h"
+#include "Metrics.h"
 #include "Peer.h"
 #include "Protocol.h"
 #include "RoomDirectory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,7 @@ struct ServerContext {
     const Config& config;
     RoomDirectory& directory;
     std::atomic<std::uint64_t> nextUser{1};
+    Metrics metrics{std::max(1u, config.threads)};
 
     ServerContext(const Config& c, RoomDirectory& d) : config(c), directory(d) {}
 };
@@ -59,6 +62,7 @@ class PlayerSession {
     LobbyRef lobbyOf(const std::optional<LobbyRef>& asked) const;
     void send(std::string frame);
     void fail(ErrorCode code, std::string_view message);
+    void sendError(ErrorCode code, std::string_view message, std::string_view request);
 
     ServerContext& context_;
     std::weak_ptr<Peer> self_;

@@ -96,7 +96,25 @@ std::size_t RedisLink::addScript(std::string source) {
     return scripts_.size() - 1;
 }
 
+Reply RedisLink::timedCommand(redisContext* c, const std::vector<std::string>& argv) {
+    stats_.roundTrips.fetch_add(1, std::memory_order_relaxed);
+    const auto sent = std::chrono::steady_clock::now();
+    Reply r = command(c, argv);
+    stats_.latency.observe(std::chrono::steady_clock::now() - sent);
+    return r;
+}
+
+std::string RedisLink::lastFailure() const {
+    std::lock_guard lock(failureMutex_);
+    return lastFailure_.empty() ? "no answer yet" : lastFailure_;
+}
+
 void RedisLink::noteFailure(const std::string& why) {
+    stats_.failures.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(failureMutex_);
+        lastFailure_ = why;
+    }
     if (!down_.exchange(true)) log(LogLevel::Warn, "Redis at " + url_.redacted() + " failed: " + why);
 }
 
@@ -173,22 +191,19 @@ Reply RedisLink::eval(std::size_t script, const std::vector<std::string>& args) 
     argv.push_back(sha.empty() ? s.source : sha);
     argv.push_back("0");
     argv.insert(argv.end(), args.begin(), args.end());
-    roundTrips_.fetch_add(1, std::memory_order_relaxed);
-    Reply r = command(c, argv);
+    Reply r = timedCommand(c, argv);
     if (!r && pooled && closedByPeer(c)) {
         // An idle connection that the server closed (it restarted, or dropped idle clients): the
         // script never reached it, so a fresh connection may send it again.
         redisFree(c);
         c = connect();
         if (!c) return nullptr;
-        roundTrips_.fetch_add(1, std::memory_order_relaxed);
-        r = command(c, argv);
+        r = timedCommand(c, argv);
     }
     if (r && r->type == REDIS_REPLY_ERROR && std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
         argv[0] = "EVAL";
         argv[1] = s.source;
-        roundTrips_.fetch_add(1, std::memory_order_relaxed);
-        r = command(c, argv);
+        r = timedCommand(c, argv);
     }
     if (!r) {
         noteFailure(c->errstr);
@@ -202,8 +217,7 @@ Reply RedisLink::eval(std::size_t script, const std::vector<std::string>& args) 
     }
     if (sha.empty() && argv[0] == "EVAL") {
         // Learn the digest without a second round trip on the next call: SCRIPT LOAD once.
-        roundTrips_.fetch_add(1, std::memory_order_relaxed);
-        Reply loaded = command(c, {"SCRIPT", "LOAD", s.source});
+        Reply loaded = timedCommand(c, {"SCRIPT", "LOAD", s.source});
         if (loaded && loaded->type == REDIS_REPLY_STRING) {
             std::lock_guard lock(mutex_);
             s.sha.assign(loaded->str, loaded->len);

@@ -4,6 +4,8 @@
 // one socket. The directory's calls are synchronous and each is a single script on loopback or a
 // near network, so a round trip on the calling thread costs less than handing it to another thread.
 
+#include "Metrics.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -48,7 +50,10 @@ class RedisLink {
     // be reached or answered with an error; the reason is logged once per outage.
     Reply eval(std::size_t script, const std::vector<std::string>& args);
 
-    std::uint64_t roundTrips() const { return roundTrips_.load(std::memory_order_relaxed); }
+    std::uint64_t roundTrips() const { return stats_.roundTrips.load(std::memory_order_relaxed); }
+    const RedisStats& stats() const { return stats_; }
+    // What went wrong last, as Redis or the socket said it (never with the password).
+    std::string lastFailure() const;
 
   private:
     struct Script {
@@ -58,6 +63,7 @@ class RedisLink {
     redisContext* acquire(bool& pooled);
     void giveBack(redisContext* c, bool healthy);
     redisContext* connect();
+    Reply timedCommand(redisContext* c, const std::vector<std::string>& argv);
     void noteFailure(const std::string& why);
 
     const RedisUrl url_;
@@ -65,8 +71,10 @@ class RedisLink {
     std::vector<Script> scripts_;
     std::mutex mutex_;
     std::vector<redisContext*> idle_;
-    std::atomic<std::uint64_t> roundTrips_{0};
+    RedisStats stats_;
     std::atomic<bool> down_{false};
+    mutable std::mutex failureMutex_;
+    std::string lastFailure_;
 };
 
 } // namespace quarnix::rooms

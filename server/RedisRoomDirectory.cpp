@@ -403,7 +403,8 @@ bool RedisRoomDirectory::renew() {
     auto r = link_.eval(renewScript_, args);
     // Kept for the next renewal when this one failed; Redis skips those it did take should the
     // failure have been the reply's.
-    if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 2) return false;
+    renewed_ = r && r->type == REDIS_REPLY_ARRAY && r->elements == 2;
+    if (!renewed_) return false;
     {
         std::lock_guard lock(mutex_);
         // Only this thread takes from the list, from its front; joins append behind.
@@ -417,6 +418,12 @@ bool RedisRoomDirectory::renew() {
     if ((r->element[0]->integer == 0 && registered_) || createdWhileLost) restore();
     registered_ = true;
     return true;
+}
+
+bool RedisRoomDirectory::ready(std::string* why) const {
+    if (renewed_) return true;
+    if (why) *why = "not registered in Redis at " + options_.url.redacted() + ": " + link_.lastFailure();
+    return false;
 }
 
 void RedisRoomDirectory::restore() {

@@ -59,6 +59,10 @@ class RedisRoomDirectory final : public RoomDirectory {
     // Rooms hosted by this node.
     std::size_t roomCount() const override;
 
+    bool ready(std::string* why) const override;
+    std::string nodeName() const override { return nodeId_; }
+    const RedisStats* redisStats() const override { return &link_.stats(); }
+
     const std::string& nodeId() const { return nodeId_; }
     std::uint64_t roundTrips() const { return link_.roundTrips(); }
 
@@ -88,6 +92,7 @@ class RedisRoomDirectory final : public RoomDirectory {
     std::size_t seatScript_ = 0, joinRandomScript_ = 0, releaseScript_ = 0, publishScript_ = 0,
                 renewScript_ = 0, restoreScript_ = 0;
     bool registered_ = false;                 // renewed once: a registration missing after that was lost
+    std::atomic<bool> renewed_{false};        // the last renewal got through
     std::atomic<bool> restorePending_{false}; // a create found the registration lost
 
     mutable std::mutex mutex_;

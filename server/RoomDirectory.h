@@ -9,6 +9,7 @@
 // created it, and a ticket for a room elsewhere would send the client there.
 
 #include "Filter.h"
+#include "Metrics.h"
 #include "Protocol.h"
 #include "Room.h"
 
@@ -55,6 +56,16 @@ class RoomDirectory {
     virtual void publish(const Room& room, const Listing& listing) = 0;
 
     virtual std::size_t roomCount() const = 0;
+
+    // Whether rooms can be handed out at all: a shared directory is not ready while this node is
+    // not registered in it, and says why in *why.
+    virtual bool ready(std::string* why) const {
+        (void)why;
+        return true;
+    }
+    // For the operator's metrics: this node's id in a shared directory, and its Redis link.
+    virtual std::string nodeName() const { return {}; }
+    virtual const RedisStats* redisStats() const { return nullptr; }
 };
 
 class MemoryRoomDirectory final : public RoomDirectory {

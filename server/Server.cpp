@@ -61,6 +61,9 @@ Server::~Server() {
 
 void Server::start() {
     if (started_) return;
+    // A node that cannot register would answer every search "unavailable" while looking healthy:
+    // it says why and does not start, and whoever runs it (systemd) tries again.
+    if (std::string why; !directory_->ready(&why)) throw std::runtime_error("cannot start: " + why);
     unsigned n = std::max(1u, config_.threads);
     for (unsigned i = 0; i < n; ++i) {
         loops_.push_back(std::make_unique<asio::io_context>(1));
@@ -80,10 +83,13 @@ void Server::start() {
     // accept and close a waiting client, which then hears "no" at once instead of hanging.
     spareFd_ = openSpare();
 
+    startAdmin(); // before anything runs, so that a port in use stops the start cleanly
     started_ = true;
+    accepting_ = true;
     asio::post(first, [this] { accept(); });
-    for (auto& loop : loops_) {
-        threads_.emplace_back([l = loop.get()] {
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        threads_.emplace_back([this, i, l = loops_[i].get()] {
+            context_.metrics.bindThisThread(i);
             // A handler that throws must not take the thread, and every connection on it, along.
             for (;;) {
                 try {
@@ -148,6 +154,7 @@ void Server::refusePending() {
 void Server::stop(std::chrono::milliseconds grace) {
     if (!started_ || stopped_) return;
     stopped_ = true;
+    accepting_ = false; // a load balancer's health check sees the node go before its players do
 
     std::promise<void> closed;
     asio::post(*loops_.front(), [this, &closed] {
@@ -170,6 +177,7 @@ void Server::stop(std::chrono::milliseconds grace) {
     threads_.clear();
     if (spareFd_ >= 0) ::close(spareFd_);
     spareFd_ = -1;
+    if (admin_) admin_->stop();
 }
 
 } // namespace quarnix::rooms

@@ -3,6 +3,7 @@
 // The quarnix-rooms server: one io_context per thread, connections spread over them as they are
 // accepted, rooms shared between all threads under their own locks.
 
+#include "AdminServer.h"
 #include "Config.h"
 #include "Connection.h"
 #include "RoomDirectory.h"
@@ -38,12 +39,19 @@ class Server {
     std::size_t roomCount() const { return directory_->roomCount(); }
     std::size_t refusedForDescriptors() const { return refusedForFds_.load(); }
 
+    // Operations: ready while accepting and, with Redis, registered; the admin endpoint's port.
+    Health health() const;
+    std::string metricsText() const;
+    Metrics& metrics() { return context_.metrics; }
+    unsigned short adminPort() const { return admin_ ? admin_->port() : 0; }
+
   private:
     using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
     void accept();
     void onAccept(boost::system::error_code ec, Connection::Socket socket);
     void refusePending();
+    void startAdmin();
 
     Config config_;
     std::unique_ptr<RoomDirectory> directory_;
@@ -62,6 +70,9 @@ class Server {
     std::chrono::steady_clock::time_point lastFdWarning_{};
     bool started_ = false;
     bool stopped_ = false;
+    std::atomic<bool> accepting_{false};
+    std::unique_ptr<AdminServer> admin_;
+    double startTime_ = 0;
 };
 
 } // namespace quarnix::rooms

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
         server.start();
         // Tests and scripts read this line for the port when started with --port 0.
         std::printf("quarnix-rooms listening on %s:%u\n", config.address.c_str(), server.port());
+        if (config.adminPort)
+            std::printf("quarnix-rooms admin on %s:%u\n", config.adminAddress.c_str(), server.adminPort());
         std::fflush(stdout);
         log(LogLevel::Info, "listening on " + config.address + ":" + std::to_string(server.port()) +
                                 " with " + std::to_string(config.threads) + " threads");

@@ -1,6 +1,7 @@
 // What one relayed call costs the server apart from the network: parsing the frame, writing the
 // stamped frame, and handing it to the other players; and matchmaking in a crowded lobby.
 
+#include "Metrics.h"
 #include "Protocol.h"
 #include "RoomDirectory.h"
 
@@ -51,6 +52,27 @@ void relayInRoom(benchmark::State& state) {
     benchmark::DoNotOptimize(b->bytes);
 }
 BENCHMARK(relayInRoom);
+
+// The counters one relayed call between two players moves on the network threads: the message and
+// its bytes in, the call, the message and its bytes out and the write, each on the thread's own
+// shard. Against the server's CPU per relayed call (bench/rooms/README.md) this is the metrics' cost.
+void metricsOfARelayedCall(benchmark::State& state) {
+    static Metrics metrics(2);
+    if (state.thread_index() == 0)
+        metrics.bindThisThread(0);
+    else
+        metrics.bindThisThread(1);
+    for (auto _ : state) {
+        metrics.add(Count::MessagesIn);
+        metrics.add(Count::BytesIn, 84);
+        metrics.add(Count::RelayedCalls);
+        metrics.add(Count::MessagesOut);
+        metrics.add(Count::BytesOut, 60);
+        metrics.add(Count::Writes);
+    }
+    benchmark::DoNotOptimize(metrics.total(Count::Writes));
+}
+BENCHMARK(metricsOfARelayedCall)->Threads(1)->Threads(2);
 
 // A lobby of 5,000 rooms of which the filter matches none but the youngest: the worst case of the
 // scan over rooms with a free seat.

@@ -14,7 +14,11 @@ namespace quarnix::rooms::testing {
 
 class RawClient {
   public:
-    explicit RawClient(unsigned short port) : socket_(ioc_) {
+    // receiveBuffer: a small one keeps the server's writes to this client from going out at once.
+    explicit RawClient(unsigned short port, int receiveBuffer = 0) : socket_(ioc_) {
+        socket_.open(boost::asio::ip::tcp::v4());
+        if (receiveBuffer > 0)
+            socket_.set_option(boost::asio::socket_base::receive_buffer_size(receiveBuffer));
         socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
     }
 

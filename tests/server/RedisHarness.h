@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -65,6 +66,20 @@ class Child {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
+    }
+
+    // The exit status once the child has ended within the timeout, else -1 (and it keeps running).
+    int exitStatus(std::chrono::milliseconds timeout) {
+        for (auto until = std::chrono::steady_clock::now() + timeout; pid_ > 0;) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() >= until) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
     }
 
     // The next line the child prints, or what came of it when the time is up.
@@ -172,9 +187,14 @@ class Node {
         std::string line = child_->readLine(std::chrono::seconds(10));
         if (line.find("listening on") == std::string::npos)
             throw std::runtime_error("node did not start: " + line);
+        if (std::find(extra.begin(), extra.end(), "--admin-port") != extra.end()) {
+            line = child_->readLine(std::chrono::seconds(10));
+            adminPort_ = static_cast<unsigned short>(std::stoi(line.substr(line.rfind(':') + 1)));
+        }
     }
 
     unsigned short port() const { return port_; }
+    unsigned short adminPort() const { return adminPort_; } // with --admin-port among the options
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     void kill() { child_.reset(); }
     ~Node() { std::remove(logPath_.c_str()); }
@@ -188,6 +208,7 @@ class Node {
 
   private:
     unsigned short port_;
+    unsigned short adminPort_ = 0;
     std::string logPath_;
     std::unique_ptr<Child> child_;
 };

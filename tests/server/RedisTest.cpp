@@ -2,6 +2,8 @@
 // the test's own: players meet across nodes through redirects, seats are never oversold, and the
 // rooms of a node that stops leave the directory.
 
+#include "AdminClient.h"
+#include "PrometheusText.h"
 #include "RedisHarness.h"
 #include "RedisRoomDirectory.h"
 #include "ServerFixture.h"
@@ -843,30 +845,90 @@ TEST_F(RedisNodes, ListingChangesReachTheOtherNodes) {
     }
 }
 
-TEST_F(RedisNodes, APasswordFromTheEnvironmentIsUsedAndNeverLogged) {
+// A node that cannot register says why and exits, instead of listening and answering "unavailable".
+TEST_F(RedisNodes, ANodeThatCannotRegisterStopsWithTheReasonAndNeverLogsThePassword) {
     const std::string secret = "pw-" + std::to_string(::getpid()) + "-x7Q";
     RedisServer guarded({"--requirepass", secret});
+    const char* binaryPath = std::getenv("QUARNIX_ROOMS_BINARY");
+    ASSERT_NE(binaryPath, nullptr) << "QUARNIX_ROOMS_BINARY is not set";
+    const std::string binary = binaryPath;
+    const std::string nobody = "redis://127.0.0.1:" + std::to_string(freePort());
     struct Case {
-        std::string password;
-        bool serves;
+        std::string url;
+        const char* password; // nullptr: none given
+        const char* reason;   // nullptr: it serves
     };
-    for (const Case& c : {Case{secret, true}, Case{secret + "-wrong", false}}) {
-        Node node(guarded, {"--log-level", "debug"}, {{"QUARNIX_ROOMS_REDIS_PASSWORD", c.password}});
-        auto client = player(node, "P");
-        client->send({{"type", "joinOrCreate"}, {"name", "locked"}, {"maxPlayers", 2}});
-        json m = client->next();
-        if (c.serves) {
-            EXPECT_EQ(m["type"], "joined") << m.dump();
+    for (const Case& c :
+         {Case{guarded.url(), secret.c_str(), nullptr}, Case{guarded.url(), "wrong-x7Q", "WRONGPASS"},
+          Case{guarded.url(), nullptr, "NOAUTH"}, Case{nobody, nullptr, "refused"}}) {
+        const std::string logPath =
+            ::testing::TempDir() + "refused-node-" + std::to_string(::getpid()) + ".log";
+        std::vector<std::pair<std::string, std::string>> env;
+        if (c.password) env.emplace_back("QUARNIX_ROOMS_REDIS_PASSWORD", c.password);
+        const auto port = freePort();
+        Child node(binary,
+                   {"--address", "127.0.0.1", "--port", std::to_string(port), "--redis", c.url,
+                    "--public-address", "127.0.0.1:" + std::to_string(port), "--log-level", "debug"},
+                   logPath, env);
+        const std::string line = node.readLine(std::chrono::seconds(10));
+        if (!c.reason) {
+            ASSERT_NE(line.find("listening on"), std::string::npos) << line;
+            auto client = std::make_unique<TestClient>(port);
+            client->hello("P");
+            client->send({{"type", "joinOrCreate"}, {"name", "locked"}, {"maxPlayers", 2}});
+            EXPECT_EQ(client->next()["type"], "joined");
+            node.kill();
         } else {
-            EXPECT_EQ(m.value("code", ""), "unavailable") << m.dump();
+            EXPECT_EQ(line.find("listening"), std::string::npos) << line;
+            EXPECT_EQ(node.exitStatus(std::chrono::seconds(10)), 1) << c.url;
         }
-        node.kill();
-        const std::string log = node.log();
+        std::ifstream in(logPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string log = text.str();
+        std::remove(logPath.c_str());
         EXPECT_EQ(log.find(secret), std::string::npos) << log;
-        // Where it connects, with the password masked.
-        EXPECT_NE(log.find("redis://:***@127.0.0.1:" + std::to_string(guarded.port())), std::string::npos)
-            << log;
+        EXPECT_EQ(log.find("wrong-x7Q"), std::string::npos) << log;
+        if (c.reason) {
+            EXPECT_NE(log.find("cannot start: not registered in Redis at"), std::string::npos) << log;
+            EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        }
+        if (c.password) { // where it connects, with the password masked
+            EXPECT_NE(log.find("redis://:***@127.0.0.1:" + std::to_string(guarded.port())), std::string::npos)
+                << log;
+        }
     }
+}
+
+// Health as a load balancer sees it: unready while Redis is away, ready once it is back, and the
+// Redis round trips on the scrape.
+TEST_F(RedisNodes, HealthFollowsRedisAndTheScrapeCountsItsRoundTrips) {
+    Node node(*redis_, {"--admin-port", "0"});
+    auto healthEventually = [&](int wanted) {
+        int status = adminGet(node.adminPort(), "/healthz").status;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+             status != wanted && std::chrono::steady_clock::now() < until;
+             status = adminGet(node.adminPort(), "/healthz").status)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return status;
+    };
+    EXPECT_EQ(healthEventually(200), 200);
+    auto m = parsePrometheus(adminGet(node.adminPort(), "/metrics").body);
+    EXPECT_GE(m["quarnix_rooms_redis_round_trips_total"], 1);
+    EXPECT_GE(m["quarnix_rooms_redis_latency_seconds_count"], 1);
+    EXPECT_EQ(m["quarnix_rooms_redis_latency_seconds_bucket{le=\"+Inf\"}"],
+              m["quarnix_rooms_redis_latency_seconds_count"]);
+
+    redis_->kill();
+    EXPECT_EQ(healthEventually(503), 503);
+    AdminAnswer down = adminGet(node.adminPort(), "/healthz");
+    EXPECT_NE(down.body.find("not registered in Redis"), std::string::npos) << down.body;
+    m = parsePrometheus(adminGet(node.adminPort(), "/metrics").body);
+    EXPECT_EQ(m["quarnix_rooms_ready"], 0);
+    EXPECT_GE(m["quarnix_rooms_redis_failures_total"], 1);
+
+    redis_->start();
+    EXPECT_EQ(healthEventually(200), 200);
 }
 
 TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {

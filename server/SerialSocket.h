@@ -1,0 +1,86 @@
+#pragma once
+
+// The TCP socket under a connection's WebSocket stream. Every write to it goes out whole and one
+// after the other, in the order asked for: the connection writes the frames it has queued with one
+// gather write (one system call for several frames), while Beast still writes its own pongs, pings
+// and close frames through the same socket, and neither can land in the middle of the other.
+//
+// Everything happens on the connection's own thread, so the queue needs no lock.
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/role.hpp>
+#include <boost/beast/websocket/teardown.hpp>
+
+#include <deque>
+#include <memory>
+#include <utility>
+
+namespace quarnix::rooms {
+
+using TcpSocket =
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+
+class SerialSocket : public TcpSocket {
+  public:
+    explicit SerialSocket(TcpSocket&& socket) : TcpSocket(std::move(socket)) {}
+
+    // Unlike a socket's, this completes only once all of the buffers are written (or it failed);
+    // a write asked for while another is under way waits for it.
+    template <class ConstBuffers, class Handler>
+    auto async_write_some(const ConstBuffers& buffers, Handler&& handler) {
+        return boost::asio::async_initiate<Handler, void(boost::system::error_code, std::size_t)>(
+            [this](auto h, const ConstBuffers& b) {
+                waiting_.push_back(std::make_unique<Write<ConstBuffers, decltype(h)>>(b, std::move(h)));
+                if (!busy_) startNext();
+            },
+            handler, buffers);
+    }
+
+  private:
+    struct Pending {
+        virtual ~Pending() = default;
+        virtual void start(SerialSocket& s) = 0;
+    };
+    // The buffers are the caller's, alive until its handler runs, as with any Asio write.
+    template <class ConstBuffers, class Handler> struct Write final : Pending {
+        Write(const ConstBuffers& b, Handler h) : buffers(b), handler(std::move(h)) {}
+        void start(SerialSocket& s) override {
+            boost::asio::async_write(
+                static_cast<TcpSocket&>(s), buffers,
+                [&s, h = std::move(handler)](boost::system::error_code ec, std::size_t n) mutable {
+                    s.busy_ = false;
+                    s.startNext();
+                    h(ec, n);
+                });
+        }
+        ConstBuffers buffers;
+        Handler handler;
+    };
+
+    void startNext() {
+        if (waiting_.empty()) return;
+        auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        busy_ = true;
+        next->start(*this);
+    }
+
+    std::deque<std::unique_ptr<Pending>> waiting_;
+    bool busy_ = false;
+};
+
+// Beast closes a WebSocket by way of these; the TCP socket's own do the work.
+inline void teardown(boost::beast::role_type role, SerialSocket& socket, boost::beast::error_code& ec) {
+    boost::beast::websocket::teardown(role, static_cast<TcpSocket&>(socket), ec);
+}
+
+template <class Handler>
+void async_teardown(boost::beast::role_type role, SerialSocket& socket, Handler&& handler) {
+    boost::beast::websocket::async_teardown(role, static_cast<TcpSocket&>(socket),
+                                            std::forward<Handler>(handler));
+}
+
+} // namespace quarnix::rooms
