@@ -14,7 +14,12 @@ namespace quarnix::rooms::testing {
 
 class RawClient {
   public:
-    explicit RawClient(unsigned short port) : socket_(ioc_) {
+    // from: the loopback address to connect from, as in TestClient.
+    explicit RawClient(unsigned short port, const std::string& from = "") : socket_(ioc_) {
+        if (!from.empty()) {
+            socket_.open(boost::asio::ip::tcp::v4());
+            socket_.bind({boost::asio::ip::make_address(from), 0});
+        }
         socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
     }
 

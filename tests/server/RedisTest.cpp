@@ -902,7 +902,9 @@ TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {
         late->send({{"type", "joinRoom"}, {"name", "before"}});
         m = late->next();
         if (m["type"] == "redirect") break;
-        EXPECT_EQ(m.value("code", ""), "room_not_found") << m.dump();
+        // Asking again and again for a name not (yet) there is what a guesser does: slowed down.
+        EXPECT_TRUE(m.value("code", "") == "room_not_found" || m.value("code", "") == "rate_limited")
+            << m.dump();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_EQ(m["type"], "redirect") << m.dump();
