@@ -118,6 +118,47 @@ TEST_F(Robustness, AFloodIsSlowedThenDropped) {
     roomCarriesOn();
 }
 
+TEST_F(Robustness, PingsDrawOnTheMessageAllowance) {
+    Config config;
+    config.messageRate = 50;
+    config.messageBurst = 20;
+    startServer(config);
+    auto x = player("Pinger");
+    try {
+        for (int i = 0; i < 300; ++i) x->ping();
+    } catch (const std::exception&) {
+        // The server may already have hung up.
+    }
+    EXPECT_EQ(x->waitClosed(), 1008);
+    roomCarriesOn();
+}
+
+TEST_F(Robustness, AReaderThatIsCutOffIsReset) {
+    Config config;
+    config.maxSendQueue = 16 * 1024;
+    config.messageRate = 1e6;
+    config.messageBurst = 1e6;
+    startServer(config);
+    RawClient sleeper(server_->port(), "", 4096);
+    sleeper.write(sleeper.upgradeRequest());
+    ASSERT_NE(sleeper.read(std::chrono::milliseconds(1000)).find("101"), std::string::npos);
+    sleeper.write(RawClient::textFrame(R"({"type":"hello","version":"1.2.2"})") +
+                  RawClient::textFrame(R"({"type":"joinOrCreate","name":"cut","maxPlayers":2})"));
+    auto talker = player("Talker");
+    talker->send(joinOrCreate("cut"));
+    EXPECT_EQ(talker->expect("joined")["players"].size(), 2u);
+    const std::string frame = call("others", "SetStoneTo", json(std::vector<int>(16, 7))).dump();
+    bool cut = false;
+    for (int i = 0; i < 100000 && !cut; ++i) {
+        talker->sendText(frame);
+        if (i % 100 == 99) cut = server_->connectionCount() == 3;
+    }
+    ASSERT_TRUE(cut);
+    // A FIN would sit behind everything still queued for a reader that never reads.
+    EXPECT_TRUE(sleeper.endedWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(sleeper.howItEnded(), boost::asio::error::connection_reset);
+}
+
 TEST_F(Robustness, AReaderThatFallsBehindIsDroppedAndItsRoomGoesOn) {
     Config config;
     config.maxSendQueue = 64 * 1024;

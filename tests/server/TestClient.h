@@ -57,6 +57,7 @@ class TestClient {
         ws_.text(true);
     }
     void send(const json& message) { sendText(message.dump()); }
+    void ping() { ws_.ping({}); }
 
     // The next frame, or nullopt when none came in time or the connection ended.
     std::optional<json> tryNext(std::chrono::milliseconds timeout = 5s) {
