@@ -228,6 +228,13 @@ TEST_F(Robustness, RequestsThatAreNotWebSocketAreTurnedAway) {
     tls.write(std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(200, '\x00'));
     EXPECT_TRUE(tls.endedWithin(std::chrono::milliseconds(2000)));
 
+    // A client's frames must be masked; one that is not ends the connection with a protocol error.
+    RawClient unmasked(server_->port());
+    unmasked.write(unmasked.upgradeRequest());
+    ASSERT_NE(unmasked.read(std::chrono::milliseconds(1000)).find("101"), std::string::npos);
+    unmasked.write("\x81\x02{}");
+    EXPECT_NE(unmasked.read(std::chrono::milliseconds(2000)).find("\x88\x02\x03\xea"), std::string::npos);
+
     RawClient huge(server_->port());
     huge.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(16 * 1024, 'a') + "\r\n\r\n");
     EXPECT_TRUE(huge.endedWithin(std::chrono::milliseconds(2000)));
