@@ -93,7 +93,7 @@ TEST_F(Robustness, AnOversizedFrameClosesOnlyItsSender) {
     roomCarriesOn();
 }
 
-TEST_F(Robustness, AFloodIsSlowedThenDropped) {
+TEST_F(Robustness, AFloodOfMessagesOrPingsIsSlowedThenDropped) {
     Config config;
     config.messageRate = 50;
     config.messageBurst = 20;
@@ -115,61 +115,31 @@ TEST_F(Robustness, AFloodIsSlowedThenDropped) {
     EXPECT_TRUE(warned);
     EXPECT_LT(calls, 60);
     EXPECT_EQ(x->waitClosed(), 1008); // policy violation
-    roomCarriesOn();
-}
 
-TEST_F(Robustness, PingsDrawOnTheMessageAllowance) {
-    Config config;
-    config.messageRate = 50;
-    config.messageBurst = 20;
-    startServer(config);
-    auto x = player("Pinger");
+    // Pings cost the server as much as messages: they draw on the same allowance.
+    auto pinger = player("Pinger");
     try {
-        for (int i = 0; i < 300; ++i) x->ping();
+        for (int i = 0; i < 300; ++i) pinger->ping();
     } catch (const std::exception&) {
-        // The server may already have hung up.
     }
-    EXPECT_EQ(x->waitClosed(), 1008);
+    EXPECT_EQ(pinger->waitClosed(), 1008);
     roomCarriesOn();
 }
 
-TEST_F(Robustness, AReaderThatIsCutOffIsReset) {
-    Config config;
-    config.maxSendQueue = 16 * 1024;
-    config.messageRate = 1e6;
-    config.messageBurst = 1e6;
-    startServer(config);
-    RawClient sleeper(server_->port(), "", 4096);
-    sleeper.write(sleeper.upgradeRequest());
-    ASSERT_NE(sleeper.read(std::chrono::milliseconds(1000)).find("101"), std::string::npos);
-    sleeper.write(RawClient::textFrame(R"({"type":"hello","version":"1.2.2"})") +
-                  RawClient::textFrame(R"({"type":"joinOrCreate","name":"cut","maxPlayers":2})"));
-    auto talker = player("Talker");
-    talker->send(joinOrCreate("cut"));
-    EXPECT_EQ(talker->expect("joined")["players"].size(), 2u);
-    const std::string frame = call("others", "SetStoneTo", json(std::vector<int>(16, 7))).dump();
-    bool cut = false;
-    for (int i = 0; i < 100000 && !cut; ++i) {
-        talker->sendText(frame);
-        if (i % 100 == 99) cut = server_->connectionCount() == 3;
-    }
-    ASSERT_TRUE(cut);
-    // A FIN would sit behind everything still queued for a reader that never reads.
-    EXPECT_TRUE(sleeper.endedWithin(std::chrono::seconds(10)));
-    EXPECT_EQ(sleeper.howItEnded(), boost::asio::error::connection_reset);
-}
-
-TEST_F(Robustness, AReaderThatFallsBehindIsDroppedAndItsRoomGoesOn) {
+TEST_F(Robustness, AReaderThatFallsBehindIsResetAndItsRoomGoesOn) {
     Config config;
     config.maxSendQueue = 64 * 1024;
     config.messageRate = 1e6;
     config.messageBurst = 1e6;
     startServer(config);
     auto talker = player("Talker");
-    auto sleeper = player("Sleeper"); // never reads from here on
     talker->send(joinOrCreate("busy"));
     talker->expect("joined");
-    sleeper->send(joinOrCreate("busy"));
+    RawClient sleeper(server_->port(), "", 4096); // never reads after the upgrade
+    sleeper.write(sleeper.upgradeRequest());
+    ASSERT_NE(sleeper.read(std::chrono::milliseconds(1000)).find("101"), std::string::npos);
+    sleeper.write(RawClient::textFrame(R"({"type":"hello","version":"1.2.2"})") +
+                  RawClient::textFrame(R"({"type":"joinOrCreate","name":"busy","maxPlayers":2})"));
     talker->expect("playerEntered");
     const json args = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     // Enough to fill the kernel's socket buffers and then the server's queue for the sleeper.
@@ -184,6 +154,9 @@ TEST_F(Robustness, AReaderThatFallsBehindIsDroppedAndItsRoomGoesOn) {
         dropped = server_->connectionCount() == 3;
     }
     EXPECT_TRUE(dropped);
+    // Reset, not closed: a FIN would sit behind everything the kernel still holds for the sleeper.
+    EXPECT_TRUE(sleeper.endedWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(sleeper.howItEnded(), boost::asio::error::connection_reset);
     // The talker's own backlog of calls still stands in the server's way before it answers, which
     // under a sanitizer takes seconds: the waits here are generous.
     EXPECT_EQ(talker->next(std::chrono::seconds(60)).value("type", ""), "playerLeft");
