@@ -86,6 +86,25 @@ const std::vector<Option>& options() {
          [](Config& c, std::string_view v) { return parseLogLevel(v, c.logLevel); }},
         {"max-connections", "connections at once; more get HTTP 503 (default 15000)",
          sizeOption<std::size_t>(&Config::maxConnections, 1, 1000000)},
+        {"max-connections-per-address", "connections from one remote address at once (default 100)",
+         [](Config& c, std::string_view v) {
+             return number<std::size_t>(v, c.perAddress.connections, 1, 1000000);
+         }},
+        {"max-handshakes-per-address",
+         "connections from one remote address that have not finished the WebSocket upgrade (default 8)",
+         [](Config& c, std::string_view v) {
+             return number<std::size_t>(v, c.perAddress.handshakes, 1, 1000000);
+         }},
+        {"max-rooms-per-address", "rooms created by one remote address and still in use by it (default 50)",
+         [](Config& c, std::string_view v) {
+             return number<std::size_t>(v, c.perAddress.rooms, 1, 10000000);
+         }},
+        {"name-misses-per-second", "lookups of unknown room names one address may keep making (default 2)",
+         [](Config& c, std::string_view v) { return real(v, c.perAddress.nameMissesPerSecond, 0.001, 1e6); }},
+        {"name-miss-burst", "lookups of unknown room names one address may make at once (default 5)",
+         [](Config& c, std::string_view v) { return real(v, c.perAddress.nameMissBurst, 1, 1e6); }},
+        {"name-misses-per-hour", "lookups of unknown room names one address may make in an hour (default 60)",
+         [](Config& c, std::string_view v) { return real(v, c.perAddress.nameMissesPerHour, 1, 1e9); }},
         {"max-rooms", "rooms at once (default 10000)",
          sizeOption<std::size_t>(&Config::maxRooms, 1, 10000000)},
         {"max-frame", "largest message in bytes (default 16384)",

@@ -3,6 +3,7 @@
 // Settings of quarnix-rooms: each has a command-line option and an environment variable
 // (--max-rooms / QUARNIX_ROOMS_MAX_ROOMS); the option wins. docs/rooms-protocol.md lists them.
 
+#include "AddressLimits.h"
 #include "Log.h"
 #include "Values.h"
 
@@ -20,7 +21,8 @@ struct Config {
     unsigned threads = 0; // 0: one per CPU this process may run on
     LogLevel logLevel = LogLevel::Info;
 
-    std::size_t maxConnections = 15000;
+    std::size_t maxConnections = 15000; // finished WebSocket upgrades; pending ones count per address
+    AddressLimitSettings perAddress;
     std::size_t maxRooms = 10000;
     std::size_t maxFrame = 16 * 1024;
     double messageRate = 100;               // per connection and second, sustained

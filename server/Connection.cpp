@@ -62,11 +62,12 @@ RateLimiter::Verdict RateLimiter::take(std::chrono::steady_clock::time_point now
 
 // ---- connection -----------------------------------------------------------------------------------
 
-Connection::Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry, bool admitted)
-    : ws_(std::move(socket)), context_(context), registry_(registry), admitted_(admitted),
+Connection::Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry,
+                       std::string address, AddressLimits::Lease connection, AddressLimits::Lease handshake)
+    : ws_(std::move(socket)), context_(context), registry_(registry), address_(std::move(address)),
+      connectionLease_(std::move(connection)), handshakeLease_(std::move(handshake)),
       buffer_(context.config.maxFrame + 1024), timer_(ws_.get_executor()),
       rate_(context.config.messageRate, context.config.messageBurst) {
-    if (admitted_) registry_.admitted.fetch_add(1, std::memory_order_relaxed);
     context_.metrics.add(Count::ConnectionsOpened);
 }
 
@@ -87,7 +88,7 @@ void Connection::start() {
             auto c = weak.lock();
             if (!e && c && !c->open_) {
                 c->context_.metrics.hit(Limit::HandshakeTimeout);
-                c->closeSocket();
+                c->resetSocket();
             }
         });
         http::async_read(self->ws_.next_layer(), self->buffer_, *self->parser_,
@@ -100,7 +101,7 @@ void Connection::onHttp(beast::error_code ec) {
     auto& request = parser_->get();
     if (!websocket::is_upgrade(request))
         return refuse(http::status::upgrade_required, "quarnix-rooms speaks WebSocket only\n");
-    if (!admitted_) {
+    if (!admit()) {
         context_.metrics.hit(Limit::MaxConnections);
         return refuse(http::status::service_unavailable, "the server is full, try again later\n");
     }
@@ -112,6 +113,7 @@ void Connection::onHttp(beast::error_code ec) {
     ws_.set_option(timeouts);
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "quarnix-rooms"); }));
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) { onControlFrame(kind); });
     ws_.read_message_max(context_.config.maxFrame);
     // flush() writes the frames itself, plain: never compressed, never fragmented.
     websocket::permessage_deflate noCompression;
@@ -120,6 +122,38 @@ void Connection::onHttp(beast::error_code ec) {
     ws_.auto_fragment(false);
     ws_.text(true);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code e) { self->onAccept(e); });
+}
+
+// Only a client that asks for the upgrade takes a place: a crowd of connections that never finish
+// their request must not keep players who do from getting in.
+bool Connection::admit() {
+    auto& count = registry_.admitted;
+    std::size_t now = count.load(std::memory_order_relaxed);
+    while (now < context_.config.maxConnections &&
+           !count.compare_exchange_weak(now, now + 1, std::memory_order_relaxed)) {
+    }
+    admitted_ = now < context_.config.maxConnections;
+    return admitted_;
+}
+
+// Pings and pongs cost the server as much as messages do, so they draw on the same allowance.
+void Connection::onControlFrame(websocket::frame_type kind) {
+    if (kind == websocket::frame_type::close || closing_) return;
+    switch (rate_.take(std::chrono::steady_clock::now())) {
+    case RateLimiter::Verdict::Pass:
+    case RateLimiter::Verdict::Drop:
+        break;
+    case RateLimiter::Verdict::DropAndWarn:
+        deliver(makeFrame(event::error(ErrorCode::RateLimited, "too many messages: slow down", "")));
+        break;
+    case RateLimiter::Verdict::Disconnect:
+        if (logEnabled(LogLevel::Info)) log(LogLevel::Info, "dropping a client that floods control frames");
+        // Not from inside the read that reported the frame.
+        asio::post(ws_.get_executor(), [self = shared_from_this()] {
+            self->closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
+        });
+        break;
+    }
 }
 
 void Connection::refuse(http::status status, const char* text) {
@@ -142,6 +176,7 @@ void Connection::refuse(http::status status, const char* text) {
 void Connection::onAccept(beast::error_code ec) {
     parser_.reset();
     timer_.cancel();
+    handshakeLease_.release();
     if (ec) return;
     // Clients wait for the handshake's answer before they send: anything left over is not a frame.
     buffer_.consume(buffer_.size());
@@ -150,7 +185,7 @@ void Connection::onAccept(beast::error_code ec) {
         std::lock_guard lock(queueMutex_);
         accepting_ = true;
     }
-    session_.emplace(context_, weak_from_this());
+    session_.emplace(context_, weak_from_this(), address_);
     timer_.expires_after(context_.config.helloTimeout);
     timer_.async_wait([weak = weak_from_this()](beast::error_code e) {
         auto self = weak.lock();
@@ -224,7 +259,7 @@ void Connection::deliver(Frame frame) {
             if (logEnabled(LogLevel::Info))
                 log(LogLevel::Info, "dropping a client that does not keep up reading");
             // No close handshake: a client that does not read would never see the close frame.
-            self->closeSocket();
+            self->resetSocket();
         });
         return;
     }
@@ -321,12 +356,18 @@ void Connection::abort() {
     asio::post(ws_.get_executor(), [self = shared_from_this()] {
         self->finish();
         self->registry_.remove(self.get());
-        self->closeSocket();
+        self->resetSocket();
     });
 }
 
 void Connection::closeSocket() {
     beast::error_code ignored;
+    ws_.next_layer().close(ignored);
+}
+
+void Connection::resetSocket() {
+    beast::error_code ignored;
+    ws_.next_layer().set_option(asio::socket_base::linger(true, 0), ignored);
     ws_.next_layer().close(ignored);
 }
 

@@ -4,6 +4,7 @@
 // PlayerSession run there only. Other threads reach it through deliver(), which queues a frame and
 // wakes the connection's thread.
 
+#include "AddressLimits.h"
 #include "Peer.h"
 #include "PlayerSession.h"
 #include "SerialSocket.h"
@@ -64,7 +65,10 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     using Executor = boost::asio::io_context::executor_type;
     using Socket = TcpSocket;
 
-    Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry, bool admitted);
+    // address: the client's AddressLimits key; the leases hold its place among the address's
+    // connections and unfinished upgrades.
+    Connection(Socket socket, ServerContext& context, ConnectionRegistry& registry, std::string address,
+               AddressLimits::Lease connection, AddressLimits::Lease handshake);
     ~Connection() override;
 
     void start();
@@ -81,12 +85,17 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
                                           boost::asio::wait_traits<std::chrono::steady_clock>, Executor>;
 
     void onHttp(boost::beast::error_code ec);
+    bool admit();
+    void onControlFrame(boost::beast::websocket::frame_type kind);
     void refuse(boost::beast::http::status status, const char* text);
     void onAccept(boost::beast::error_code ec);
     void readNext();
     void onRead(boost::beast::error_code ec);
     void flush();
     void closeSocket();
+    // Closes with a reset: a client that is cut off gets no FIN to wait for, and the kernel frees
+    // what is still queued for it at once instead of trying to deliver it for minutes.
+    void resetSocket();
     void onWrite(boost::beast::error_code ec);
     void closeWith(boost::beast::websocket::close_code code, const char* reason, bool dropQueued);
     void sendClose();
@@ -95,7 +104,10 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     Stream ws_;
     ServerContext& context_;
     ConnectionRegistry& registry_;
-    const bool admitted_;
+    const std::string address_;
+    AddressLimits::Lease connectionLease_;
+    AddressLimits::Lease handshakeLease_;
+    bool admitted_ = false; // counted against max-connections, from its upgrade request on
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::optional<boost::beast::http::response<boost::beast::http::string_body>> refusal_;

@@ -19,8 +19,8 @@ std::string newUserId(std::uint64_t serial) {
 
 } // namespace
 
-PlayerSession::PlayerSession(ServerContext& context, std::weak_ptr<Peer> self)
-    : context_(context), self_(std::move(self)) {}
+PlayerSession::PlayerSession(ServerContext& context, std::weak_ptr<Peer> self, std::string address)
+    : context_(context), self_(std::move(self)), address_(std::move(address)) {}
 
 PlayerSession::~PlayerSession() {
     onClosed();
@@ -100,24 +100,60 @@ void PlayerSession::handle(const req::JoinRandom& r) {
     }
     if (r.createIfNone && r.createIfNone->lobby && !(*r.createIfNone->lobby == lobby))
         return fail(ErrorCode::BadMessage, "createIfNone must create the room in the searched lobby");
-    enter(context_.directory.joinRandom(version_, lobby, std::get<Filter>(parsed), r.expectedMaxPlayers,
-                                        r.createIfNone ? &*r.createIfNone : nullptr),
-          request_);
+    AddressLimits::Lease room;
+    if (r.createIfNone && !(room = reserveRoom())) return;
+    enterCounted(context_.directory.joinRandom(version_, lobby, std::get<Filter>(parsed),
+                                               r.expectedMaxPlayers,
+                                               r.createIfNone ? &*r.createIfNone : nullptr),
+                 std::move(room), false);
 }
 
 void PlayerSession::handle(const req::CreateRoom& r) {
     if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
-    enter(context_.directory.create(version_, lobbyOf(r.options.lobby), r.options), request_);
+    bool named = r.options.name.has_value();
+    if (named && !mayLookUpName()) return;
+    auto room = reserveRoom();
+    if (!room) return;
+    enterCounted(context_.directory.create(version_, lobbyOf(r.options.lobby), r.options), std::move(room),
+                 named);
 }
 
 void PlayerSession::handle(const req::JoinRoom& r) {
     if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
-    enter(context_.directory.join(version_, r.name, r.hold), request_);
+    if (!mayLookUpName()) return;
+    enterCounted(context_.directory.join(version_, r.name, r.hold), {}, true);
 }
 
 void PlayerSession::handle(const req::JoinOrCreate& r) {
     if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
-    enter(context_.directory.joinOrCreate(version_, lobbyOf(r.options.lobby), r.options), request_);
+    if (!mayLookUpName()) return;
+    auto room = reserveRoom();
+    if (!room) return;
+    enterCounted(context_.directory.joinOrCreate(version_, lobbyOf(r.options.lobby), r.options),
+                 std::move(room), true);
+}
+
+bool PlayerSession::mayLookUpName() {
+    if (context_.addresses.mayLookUpName(address_, std::chrono::steady_clock::now())) return true;
+    fail(ErrorCode::RateLimited, "too many room names that do not exist: wait a little");
+    return false;
+}
+
+AddressLimits::Lease PlayerSession::reserveRoom() {
+    auto lease = context_.addresses.acquire(address_, AddressLimits::Kind::Room);
+    if (!lease) fail(ErrorCode::TooManyRooms, "this address holds as many rooms as it may");
+    return lease;
+}
+
+void PlayerSession::enterCounted(const RoomDirectory::Result& result, AddressLimits::Lease room, bool named) {
+    const auto* ticket = std::get_if<RoomDirectory::Ticket>(&result);
+    const auto* error = std::get_if<ErrorCode>(&result);
+    bool created = ticket && ticket->created;
+    // A name that was free tells a guesser as much as one not found: both count as a miss.
+    if (named && (created || (error && *error == ErrorCode::RoomNotFound)))
+        context_.addresses.nameMissed(address_, std::chrono::steady_clock::now());
+    enter(result, request_);
+    if (created && room_) createdRoom_ = std::move(room);
 }
 
 void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view request) {
@@ -162,6 +198,7 @@ void PlayerSession::leaveRoom() {
     context_.metrics.add(Count::PlayersLeft);
     context_.directory.release(*room);
     member_ = 0;
+    createdRoom_.release();
 }
 
 void PlayerSession::handle(const req::LeaveRoom&) {
@@ -175,7 +212,22 @@ void PlayerSession::handle(const req::SetRoom& r) {
     auto* directory = &context_.directory;
     Room* room = room_.get();
     if (auto error = room_->set(member_, r, [&](const Listing& l) { directory->publish(*room, l); }))
-        fail(*error, "too many room properties");
+        failChange(*error);
+}
+
+void PlayerSession::failChange(ErrorCode code) {
+    switch (code) {
+    case ErrorCode::NotMaster:
+        return fail(code, std::string(request_) == "setRoom"
+                              ? "only the master changes the room"
+                              : "only the master sets another player's properties, and only its seat");
+    case ErrorCode::NoSuchMember:
+        return fail(code, "no such member in the room");
+    case ErrorCode::IdTaken:
+        return fail(code, "another player of the room shows that identity");
+    default:
+        return fail(code, "too many properties");
+    }
 }
 
 void PlayerSession::handle(const req::SetPlayerProps& r) {
@@ -191,21 +243,11 @@ void PlayerSession::handle(const req::SetPlayerProps& r) {
             props_.swap(next);
             return;
         }
-        if (auto error = room_->setPlayerProps(member_, member_, r.props))
-            return fail(*error, "too many player properties");
+        if (auto error = room_->setPlayerProps(member_, member_, r.props)) return failChange(*error);
         props_.swap(next);
         return;
     }
-    if (auto error = room_->setPlayerProps(member_, target, r.props)) {
-        switch (*error) {
-        case ErrorCode::NotMaster:
-            return fail(*error, "only the master sets other players' properties");
-        case ErrorCode::NoSuchMember:
-            return fail(*error, "no such member in the room");
-        default:
-            return fail(*error, "too many player properties");
-        }
-    }
+    if (auto error = room_->setPlayerProps(member_, target, r.props)) failChange(*error);
 }
 
 void PlayerSession::handle(const req::SetNickname& r) {

@@ -4,6 +4,7 @@
 // properties, its lobby and its room. The connection feeds it one text frame at a time, always from
 // the same thread, and it answers through the connection's Peer.
 
+#include "AddressLimits.h"
 #include "Config.h"
 #include "Metrics.h"
 #include "Peer.h"
@@ -24,13 +25,15 @@ struct ServerContext {
     RoomDirectory& directory;
     std::atomic<std::uint64_t> nextUser{1};
     Metrics metrics{std::max(1u, config.threads)};
+    AddressLimits addresses;
 
-    ServerContext(const Config& c, RoomDirectory& d) : config(c), directory(d) {}
+    ServerContext(const Config& c, RoomDirectory& d) : config(c), directory(d), addresses(c.perAddress) {}
 };
 
 class PlayerSession {
   public:
-    PlayerSession(ServerContext& context, std::weak_ptr<Peer> self);
+    // address: the AddressLimits key of the client's remote address.
+    PlayerSession(ServerContext& context, std::weak_ptr<Peer> self, std::string address = {});
     ~PlayerSession();
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
@@ -58,15 +61,22 @@ class PlayerSession {
     void handle(const req::Ping& r);
 
     void enter(const RoomDirectory::Result& result, std::string_view request);
+    // The limits of the client's address on rooms it creates and on names it looks up in vain.
+    bool mayLookUpName();
+    AddressLimits::Lease reserveRoom();
+    void enterCounted(const RoomDirectory::Result& result, AddressLimits::Lease room, bool named);
     void leaveRoom();
     LobbyRef lobbyOf(const std::optional<LobbyRef>& asked) const;
     void send(std::string frame);
     void fail(ErrorCode code, std::string_view message);
     void sendError(ErrorCode code, std::string_view message, std::string_view request);
+    void failChange(ErrorCode code);
 
     ServerContext& context_;
     std::weak_ptr<Peer> self_;
-    std::string_view request_; // name of the request being handled, for error frames
+    const std::string address_;
+    AddressLimits::Lease createdRoom_; // while this client is in a room it created
+    std::string_view request_;         // name of the request being handled, for error frames
 
     bool hello_ = false;
     std::string version_;

@@ -43,6 +43,8 @@ std::string_view errorCodeName(ErrorCode code) {
         return "unknown_property";
     case ErrorCode::NotMaster:
         return "not_master";
+    case ErrorCode::IdTaken:
+        return "id_taken";
     case ErrorCode::NoSuchMember:
         return "no_such_member";
     case ErrorCode::TooLarge:

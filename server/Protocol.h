@@ -32,6 +32,7 @@ enum class ErrorCode {
     UnknownProperty,
     NotMaster,
     NoSuchMember,
+    IdTaken,
     TooLarge,
     RateLimited,
     TooManyRooms,

@@ -59,6 +59,14 @@ std::string newHoldToken() {
     return buf;
 }
 
+// When a room was made, by the node's clock: after Redis lost the directory, the older of two rooms of
+// one name keeps it.
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string str(const redisReply* r) {
     return r && r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string();
 }
@@ -88,6 +96,16 @@ local function nowMs()
   local t = redis.call('TIME')
   return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
 end
+-- After Redis lost the directory, every node lists its rooms again at its next renewal. Until they
+-- all had the time to, a name Redis does not know may still be a room's on another node: it is
+-- neither found missing nor given to a new room.
+local function startRelisting() redis.call('SET', P .. 'relisting', '1', 'PX', RELIST_MS, 'NX') end
+local function relisting(me)
+  if redis.call('EXISTS', P .. 'relisting') == 1 then return true end
+  if alive(me) then return false end
+  startRelisting()
+  return true
+end
 -- A hold is a member of holds:<hosting node>: its 16-character token, then the room key.
 local function heldRoom(member) return string.sub(member, 17) end
 -- A new room of this node with its first seat taken. Returns '1' when the node had to register
@@ -96,22 +114,25 @@ local function heldRoom(member) return string.sub(member, 17) end
 local function create(rk, me, address, ttl, lobby, max, open, visible, shown)
   local lost = '0'
   if not alive(me) then
+    startRelisting()
     redis.call('SET', P .. 'node:' .. me, address, 'PX', ttl)
     redis.call('SADD', P .. 'nodes', me)
     lost = '1'
   end
   local seq = redis.call('INCR', P .. 'seq')
   redis.call('HSET', P .. 'room:' .. rk, 'node', me, 'lobby', lobby, 'seq', seq, 'max', max, 'seats', 1,
-             'open', open, 'visible', visible, 'shown', shown)
+             'open', open, 'visible', visible, 'shown', shown, 'born', nowMs())
   redis.call('SADD', P .. 'noderooms:' .. me, rk)
   refresh(rk)
   return lost
 end
 )lua";
 
-// ARGV: prefix, node, room key, join|create|either, address, ttl ms, lobby, max, open, visible, shown.
+// ARGV: prefix, node, room key, join|create|either, address, ttl ms, lobby, max, open, visible, shown,
+// named (1: the client chose the name, 0: a random one).
 constexpr const char* kSeat = R"lua(
 local me, rk, mode = ARGV[2], ARGV[3], ARGV[4]
+local named = mode == 'join' or ARGV[12] == '1'
 local key = P .. 'room:' .. rk
 local node = redis.call('HGET', key, 'node')
 if node and not alive(node) then drop(rk, node); node = false end
@@ -136,6 +157,7 @@ if node then
   refresh(rk)
   return {'ok'}
 end
+if named and relisting(me) then return {'relisting'} end
 if mode == 'join' then return {'notfound'} end
 return {'created', create(rk, me, ARGV[5], ARGV[6], ARGV[7], ARGV[8], ARGV[9], ARGV[10], ARGV[11])}
 )lua";
@@ -259,13 +281,14 @@ refresh(ARGV[3])
 return 1
 )lua";
 
-// ARGV: prefix, node, address, ttl ms, renew|leave, then the holds this node admitted a player by
+// ARGV: prefix, node, address, ttl ms, first|renew|leave, then the holds this node admitted a player by
 // since the last renewal. Renews (or ends) this node's registration, turns those holds into seats,
 // gives back the seats of holds that ran out, and removes the rooms of every node whose
 // registration ran out. Returns whether this node was still registered, and the rooms removed.
 constexpr const char* kRenew = R"lua(
 local me = ARGV[2]
 local was = redis.call('EXISTS', P .. 'node:' .. me)
+if was == 0 and ARGV[5] == 'renew' then startRelisting() end
 if ARGV[5] == 'leave' then
   redis.call('DEL', P .. 'node:' .. me)
 else
@@ -306,8 +329,11 @@ local swept = 0
 for _, node in ipairs(redis.call('SMEMBERS', P .. 'nodes')) do
   if not alive(node) then
     for _, rk in ipairs(redis.call('SMEMBERS', P .. 'noderooms:' .. node)) do
-      drop(rk, nil)
-      swept = swept + 1
+      -- The name may be another node's room by now (listed again after Redis lost it).
+      if redis.call('HGET', P .. 'room:' .. rk, 'node') == node then
+        drop(rk, nil)
+        swept = swept + 1
+      end
     end
     redis.call('DEL', P .. 'noderooms:' .. node, P .. 'holds:' .. node, P .. 'counted:' .. node)
     redis.call('SREM', P .. 'nodes', node)
@@ -316,18 +342,30 @@ end
 return {was, swept}
 )lua";
 
-// ARGV: prefix, node, room key, lobby, max, seats, open, visible, shown. Lists a live room of this
-// node again after Redis lost it (a restart without persistence, or this node was taken for dead).
+// ARGV: prefix, node, room key, lobby, max, seats, open, visible, shown, born (ms since the epoch).
+// Lists a live room of this node again after Redis lost it (a restart without persistence, or this
+// node was taken for dead). Returns {'listed'}, {'mine'} when it is listed already, or, when a live
+// room of another node has the name meanwhile, {'took', node} if this one is older (the name is
+// this room's again; the other is no longer listed) or {'conflict', node} if that one is.
 constexpr const char* kRestore = R"lua(
 local me, rk = ARGV[2], ARGV[3]
 local key = P .. 'room:' .. rk
-if redis.call('EXISTS', key) == 1 then return 0 end
+local node = redis.call('HGET', key, 'node')
+if node == me then return {'mine'} end
+local took = false
+if node and alive(node) then
+  if (tonumber(redis.call('HGET', key, 'born')) or 0) <= tonumber(ARGV[10]) then return {'conflict', node} end
+  redis.call('SREM', P .. 'noderooms:' .. node, rk)
+  took = true
+end
+if node then drop(rk, nil) end
 local seq = redis.call('INCR', P .. 'seq')
 redis.call('HSET', key, 'node', me, 'lobby', ARGV[4], 'seq', seq, 'max', ARGV[5], 'seats', ARGV[6],
-           'open', ARGV[7], 'visible', ARGV[8], 'shown', ARGV[9])
+           'open', ARGV[7], 'visible', ARGV[8], 'shown', ARGV[9], 'born', ARGV[10])
 redis.call('SADD', P .. 'noderooms:' .. me, rk)
 refresh(rk)
-return 1
+if took then return {'took', node} end
+return {'listed'}
 )lua";
 
 // The filter's steps for kJoinRandom, four values each: op (= <> < <= > >=), property, i or s,
@@ -368,12 +406,15 @@ RedisRoomDirectory::RedisRoomDirectory(RedisDirectoryOptions options, std::size_
                                        std::size_t maxBuffered, std::size_t maxProps)
     : options_(std::move(options)), maxRooms_(maxRooms), maxBuffered_(maxBuffered), maxProps_(maxProps),
       nodeId_(newNodeId()), link_(options_.url, options_.timeout), names_(std::random_device{}()) {
-    seatScript_ = link_.addScript(std::string(kPrelude) + kSeat);
-    joinRandomScript_ = link_.addScript(std::string(kPrelude) + kJoinRandom);
-    releaseScript_ = link_.addScript(std::string(kPrelude) + kRelease);
-    publishScript_ = link_.addScript(std::string(kPrelude) + kPublish);
-    renewScript_ = link_.addScript(std::string(kPrelude) + kRenew);
-    restoreScript_ = link_.addScript(std::string(kPrelude) + kRestore);
+    // Every node renews within renewEvery; the rest is for a renewal that is slow to get through.
+    const auto relistTime = 2 * options_.renewEvery + std::chrono::milliseconds(500);
+    const std::string prelude = "local RELIST_MS = " + std::to_string(relistTime.count()) + kPrelude;
+    seatScript_ = link_.addScript(prelude + kSeat);
+    joinRandomScript_ = link_.addScript(prelude + kJoinRandom);
+    releaseScript_ = link_.addScript(prelude + kRelease);
+    publishScript_ = link_.addScript(prelude + kPublish);
+    renewScript_ = link_.addScript(prelude + kRenew);
+    restoreScript_ = link_.addScript(prelude + kRestore);
     log(LogLevel::Info, "room directory in Redis at " + options_.url.redacted());
     if (renew()) log(LogLevel::Info, "registered as node " + nodeId_ + " at " + options_.publicAddress);
     renewer_ = std::thread([this] { renewLoop(); });
@@ -393,7 +434,7 @@ RedisRoomDirectory::~RedisRoomDirectory() {
 
 bool RedisRoomDirectory::renew() {
     std::vector<std::string> args{options_.prefix, nodeId_, options_.publicAddress,
-                                  std::to_string(options_.nodeTtl.count()), "renew"};
+                                  std::to_string(options_.nodeTtl.count()), registered_ ? "renew" : "first"};
     std::size_t consumed = 0;
     {
         std::lock_guard lock(mutex_);
@@ -427,25 +468,48 @@ bool RedisRoomDirectory::ready(std::string* why) const {
 }
 
 void RedisRoomDirectory::restore() {
-    std::vector<std::pair<std::shared_ptr<Room>, int>> live;
+    struct Live {
+        std::shared_ptr<Room> room;
+        int seats;
+        std::int64_t bornMs;
+    };
+    std::vector<Live> live;
     std::size_t consumed = 0;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [key, e] : rooms_) live.emplace_back(e.room, e.seats);
+        // A room without seats is still being created, and its create lists it.
+        for (const auto& [key, e] : rooms_)
+            if (e.seats > 0) live.push_back({e.room, e.seats, e.bornMs});
         consumed = consumedHolds_.size();
     }
     std::unordered_set<std::string> restored;
-    for (const auto& [room, seats] : live) {
-        if (seats <= 0) continue;
+    std::size_t already = 0, conflicts = 0, failed = 0;
+    for (const auto& [room, seats, bornMs] : live) {
         Listing listing = room->listing(); // outside the directory's lock, as everywhere
-        auto r = link_.eval(restoreScript_,
-                            {options_.prefix, nodeId_, roomKey(room->version(), room->name()),
-                             lobbyKey(room->version(), room->lobby()), std::to_string(room->maxPlayers()),
-                             std::to_string(seats), listing.open ? "1" : "0", listing.visible ? "1" : "0",
-                             encodeShown(listing.shown)});
-        if (r && r->type == REDIS_REPLY_INTEGER && r->integer == 1)
-            restored.insert(roomKey(room->version(), room->name()));
+        const std::string rk = roomKey(room->version(), room->name());
+        auto r =
+            link_.eval(restoreScript_,
+                       {options_.prefix, nodeId_, rk, lobbyKey(room->version(), room->lobby()),
+                        std::to_string(room->maxPlayers()), std::to_string(seats), listing.open ? "1" : "0",
+                        listing.visible ? "1" : "0", encodeShown(listing.shown), std::to_string(bornMs)});
+        const std::string status =
+            r && r->type == REDIS_REPLY_ARRAY && r->elements > 0 ? str(r->element[0]) : std::string();
+        const std::string other = status.size() && r->elements > 1 ? str(r->element[1]) : std::string();
+        if (status == "listed" || status == "took") restored.insert(rk);
+        if (status == "mine") ++already;
+        if (status == "took") {
+            log(LogLevel::Warn, "room \"" + room->name() + "\" was created again on node " + other +
+                                    " while Redis was empty; this older room keeps the name, that one is "
+                                    "no longer listed");
+        } else if (status == "conflict") {
+            ++conflicts;
+            log(LogLevel::Warn, "room \"" + room->name() + "\" has an older namesake on node " + other +
+                                    ", which keeps the name; this one stays with its players, unlisted");
+        } else if (status.empty()) {
+            ++failed;
+        }
     }
+    if (failed > 0) restorePending_.store(true); // the next renewal tries those again
     {
         // A restored room's count is this node's own, which has its held players in it already.
         std::lock_guard lock(mutex_);
@@ -455,9 +519,12 @@ void RedisRoomDirectory::restore() {
         });
         consumedHolds_.erase(kept, end);
     }
-    const std::size_t listed = restored.size();
-    log(LogLevel::Warn, "this node's registration had gone from Redis; listed its " + std::to_string(listed) +
-                            " rooms again");
+    std::string text = "this node's registration had gone from Redis; of its " + std::to_string(live.size()) +
+                       " rooms, listed " + std::to_string(restored.size()) + " again";
+    if (already) text += ", " + std::to_string(already) + " listed already";
+    if (conflicts) text += ", " + std::to_string(conflicts) + " left unlisted for an older namesake";
+    if (failed) text += ", " + std::to_string(failed) + " to try again (Redis did not answer)";
+    log(LogLevel::Warn, text);
 }
 
 void RedisRoomDirectory::renewLoop() {
@@ -470,8 +537,8 @@ void RedisRoomDirectory::renewLoop() {
 }
 
 RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const LobbyRef& lobby,
-                                               const std::string& name, const RoomOptions* options,
-                                               Mode mode) {
+                                               const std::string& name, const RoomOptions* options, Mode mode,
+                                               bool named) {
     const std::string rk = roomKey(version, name);
     std::shared_ptr<Room> mine;
     if (mode != Mode::Join) {
@@ -484,7 +551,7 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
             mode = Mode::Join;
         } else {
             mine = std::make_shared<Room>(version, name, lobby, *options, maxBuffered_, maxProps_);
-            rooms_[rk] = Entry{mine, 0};
+            rooms_[rk] = Entry{mine, 0, nowMs()};
         }
     }
     auto forget = [&] { this->forget(rk, mine); };
@@ -494,7 +561,7 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
         args.insert(args.end(),
                     {options_.publicAddress, std::to_string(options_.nodeTtl.count()),
                      lobbyKey(version, lobby), std::to_string(options->maxPlayers), options->open ? "1" : "0",
-                     options->visible ? "1" : "0", encodeShown(listing.shown)});
+                     options->visible ? "1" : "0", encodeShown(listing.shown), named ? "1" : "0"});
     }
     auto reply = link_.eval(seatScript_, args);
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
@@ -519,6 +586,7 @@ RoomDirectory::Result RedisRoomDirectory::seat(const std::string& version, const
     }
     forget();
     if (status == "redirect") return Ticket{nullptr, false, str(reply->element[1]), name, {}};
+    if (status == "relisting") return ErrorCode::Unavailable;
     if (status == "taken") return ErrorCode::NameTaken;
     if (status == "full") return ErrorCode::RoomFull;
     if (status == "closed") return ErrorCode::RoomClosed;
@@ -561,7 +629,7 @@ RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version,
             if (none == ErrorCode::NoMatch) {
                 newKey = roomKey(version, name);
                 mine = std::make_shared<Room>(version, name, lobby, *createIfNone, maxBuffered_, maxProps_);
-                rooms_[newKey] = Entry{mine, 0};
+                rooms_[newKey] = Entry{mine, 0, nowMs()};
             }
         }
         if (mine) {
@@ -642,7 +710,7 @@ RoomDirectory::Result RedisRoomDirectory::create(const std::string& version, con
             std::lock_guard lock(mutex_);
             name = randomNameLocked();
         }
-        auto result = seat(version, lobby, name, &options, Mode::Create);
+        auto result = seat(version, lobby, name, &options, Mode::Create, false);
         if (auto* error = std::get_if<ErrorCode>(&result); error && *error == ErrorCode::NameTaken) continue;
         return result;
     }

@@ -71,10 +71,12 @@ class RedisRoomDirectory final : public RoomDirectory {
     struct Entry {
         std::shared_ptr<Room> room;
         int seats = 0;
+        std::int64_t bornMs = 0; // wall clock, comparable across nodes
     };
 
+    // named: the client chose the name (a random one needs no wait while Redis is relisted).
     Result seat(const std::string& version, const LobbyRef& lobby, const std::string& name,
-                const RoomOptions* options, Mode mode);
+                const RoomOptions* options, Mode mode, bool named = true);
     bool seatCountWasLow(const Entry& entry) const; // with mutex_ held
     std::optional<Result> joinHeld(const std::string& rk, const std::string& hold);
     void forget(const std::string& rk, const std::shared_ptr<Room>& mine);

@@ -1,5 +1,7 @@
 #include "Room.h"
 
+#include "Authority.h"
+
 #include <algorithm>
 
 namespace quarnix::rooms {
@@ -62,6 +64,12 @@ Room::Member* Room::find(int id) {
     return it == members_.end() ? nullptr : &*it;
 }
 
+bool Room::identityHeldByOther(int member, std::string_view identity) const {
+    return std::any_of(members_.begin(), members_.end(), [&](const Member& m) {
+        return m.id != member && identityIn(m.info.props) == identity;
+    });
+}
+
 PlayerView Room::view(const Member& m) const {
     return PlayerView{m.id, publishUserId_ ? &m.info.userId : nullptr, &m.info.nickname, &m.info.props};
 }
@@ -79,6 +87,9 @@ int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created
     std::lock_guard lock(mutex_);
     int id = nextMember_++;
     members_.push_back(Member{id, std::move(peer), info});
+    // Whoever showed an identity first keeps it; a newcomer with a copy of it shows none.
+    if (auto identity = identityIn(info.props); identity && identityHeldByOther(id, *identity))
+        members_.back().info.props.erase(members_.back().info.props.find(identityProperty));
     const Member& me = members_.back();
 
     std::vector<PlayerView> players;
@@ -133,6 +144,7 @@ std::optional<ErrorCode> Room::call(int from, Target target, const Frame& frame)
 std::optional<ErrorCode> Room::set(int by, const req::SetRoom& change,
                                    const std::function<void(const Listing&)>& publish) {
     std::lock_guard lock(mutex_);
+    if (members_.empty() || members_.front().id != by) return ErrorCode::NotMaster;
     PropertyUpdate changed;
     if (!applyUpdate(props_, change.props, maxProps_, &changed)) return ErrorCode::TooLarge;
     std::optional<bool> open, visible;
@@ -153,10 +165,12 @@ std::optional<ErrorCode> Room::set(int by, const req::SetRoom& change,
 
 std::optional<ErrorCode> Room::setPlayerProps(int by, int member, const PropertyUpdate& update) {
     std::lock_guard lock(mutex_);
-    // Each player owns their properties; the master also hands out seats ("PN") to the others.
-    if (by != member && (members_.empty() || members_.front().id != by)) return ErrorCode::NotMaster;
+    bool byMaster = !members_.empty() && members_.front().id == by;
+    if (by != member && !(byMaster && masterMaySetOnOthers(update))) return ErrorCode::NotMaster;
     Member* target = find(member);
     if (!target) return ErrorCode::NoSuchMember;
+    if (auto identity = identityIn(update); identity && identityHeldByOther(member, *identity))
+        return ErrorCode::IdTaken;
     PropertyUpdate changed;
     if (!applyUpdate(target->info.props, update, maxProps_, &changed)) return ErrorCode::TooLarge;
     if (!changed.empty()) toAll(makeFrame(event::playerChanged(by, member, &changed, nullptr)));

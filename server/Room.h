@@ -63,6 +63,7 @@ class Room {
     };
 
     Member* find(int id);
+    bool identityHeldByOther(int member, std::string_view identity) const;
     PlayerView view(const Member& m) const;
     Listing listingLocked() const;
     void toAll(const Frame& frame) const;

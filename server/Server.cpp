@@ -115,24 +115,61 @@ void Server::onAccept(boost::system::error_code ec, Connection::Socket socket) {
     if (ec) {
         if (!outOfDescriptors(ec)) return accept(); // a client that gave up while queued, say
         refusePending();
-        auto now = std::chrono::steady_clock::now();
-        if (now - lastFdWarning_ > std::chrono::seconds(1)) {
-            lastFdWarning_ = now;
-            log(LogLevel::Warn, "out of file descriptors: refusing new connections (" +
-                                    std::to_string(refusedForFds_.load()) + " refused so far, " +
+        if (!outOfFds_) {
+            outOfFds_ = true;
+            refusedAtShortage_ = refusedForFds_.load();
+            log(LogLevel::Warn, "out of file descriptors: refusing new connections until some are free (" +
                                     std::to_string(registry_.admitted.load()) + " connected)");
         }
-        backoff_->expires_after(std::chrono::milliseconds(50));
-        backoff_->async_wait([this](boost::system::error_code e) {
-            if (!e && acceptor_->is_open()) accept();
-        });
-        return;
+        return waitForClients();
+    }
+    if (outOfFds_) {
+        outOfFds_ = false;
+        fdBackoff_ = firstFdBackoff;
+        log(LogLevel::Warn, "file descriptors free again: accepting new connections (" +
+                                std::to_string(refusedForFds_.load() - refusedAtShortage_) +
+                                " refused meanwhile)");
     }
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    bool admitted = registry_.admitted.load(std::memory_order_relaxed) < config_.maxConnections;
-    std::make_shared<Connection>(std::move(socket), context_, registry_, admitted)->start();
+    admit(std::move(socket));
     accept();
+}
+
+void Server::admit(Connection::Socket socket) {
+    boost::system::error_code ec;
+    auto remote = socket.remote_endpoint(ec);
+    if (ec) return; // gone already
+    auto key = AddressLimits::keyOf(remote.address());
+    auto& limits = context_.addresses;
+    auto connection = limits.acquire(key, AddressLimits::Kind::Connection);
+    auto handshake =
+        connection ? limits.acquire(key, AddressLimits::Kind::Handshake) : AddressLimits::Lease{};
+    if (!handshake) {
+        // One host holding more than its share: it hears nothing but a reset, and costs nothing more.
+        boost::system::error_code ignored;
+        socket.set_option(asio::socket_base::linger(true, 0), ignored);
+        socket.close(ignored);
+        refusedForAddress_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    std::make_shared<Connection>(std::move(socket), context_, registry_, std::move(key),
+                                 std::move(connection), std::move(handshake))
+        ->start();
+}
+
+// Linux takes the new descriptor before it looks at the queue, so at the limit accept fails even
+// with nobody waiting: rather than ask again and again, wait until someone knocks, and not more
+// often than the backoff allows while the shortage lasts.
+void Server::waitForClients() {
+    backoff_->expires_after(fdBackoff_);
+    fdBackoff_ = std::min(fdBackoff_ * 2, lastFdBackoff);
+    backoff_->async_wait([this](boost::system::error_code e) {
+        if (e || !acceptor_->is_open()) return;
+        acceptor_->async_wait(tcp::acceptor::wait_read, [this](boost::system::error_code w) {
+            if (!w && acceptor_->is_open()) accept();
+        });
+    });
 }
 
 void Server::refusePending() {

@@ -38,6 +38,8 @@ class Server {
     std::size_t connectionCount() const { return registry_.admitted.load(); }
     std::size_t roomCount() const { return directory_->roomCount(); }
     std::size_t refusedForDescriptors() const { return refusedForFds_.load(); }
+    // Connections reset at once because their address held its share of connections or upgrades.
+    std::size_t refusedForAddress() const { return refusedForAddress_.load(); }
 
     // Operations: ready while accepting and, with Redis, registered; the admin endpoint's port.
     Health health() const;
@@ -52,6 +54,11 @@ class Server {
     void onAccept(boost::system::error_code ec, Connection::Socket socket);
     void refusePending();
     void startAdmin();
+    void admit(Connection::Socket socket);
+    void waitForClients();
+
+    static constexpr std::chrono::milliseconds firstFdBackoff{50};
+    static constexpr std::chrono::milliseconds lastFdBackoff{1000};
 
     Config config_;
     std::unique_ptr<RoomDirectory> directory_;
@@ -67,7 +74,11 @@ class Server {
     unsigned short port_ = 0;
     int spareFd_ = -1;
     std::atomic<std::size_t> refusedForFds_{0};
-    std::chrono::steady_clock::time_point lastFdWarning_{};
+    std::atomic<std::size_t> refusedForAddress_{0};
+    // Only on the acceptor's thread.
+    bool outOfFds_ = false;
+    std::size_t refusedAtShortage_ = 0;
+    std::chrono::milliseconds fdBackoff_ = firstFdBackoff;
     bool started_ = false;
     bool stopped_ = false;
     std::atomic<bool> accepting_{false};

@@ -165,8 +165,9 @@ TEST(Process, OutOfDescriptorsNewClientsAreRefusedAndTheOthersPlayOn) {
 #ifdef QUARNIX_ROOMS_UBSAN
     GTEST_SKIP() << "UBSan's runtime needs descriptors of its own to check a server that has none left";
 #endif
-    ServerProcess server(
-        {"--port", "0", "--address", "127.0.0.1", "--threads", "2", "--handshake-timeout", "30"}, 48);
+    ServerProcess server({"--port", "0", "--address", "127.0.0.1", "--threads", "2", "--handshake-timeout",
+                          "30", "--max-handshakes-per-address", "1000"},
+                         48);
     TestClient a(server.port()), b(server.port());
     pair(a, b, "r");
 
@@ -190,7 +191,15 @@ TEST(Process, OutOfDescriptorsNewClientsAreRefusedAndTheOthersPlayOn) {
     TestClient late(server.port());
     late.hello("Late");
     exchange(a, b);
-    EXPECT_NE(server.stderrText().find("out of file descriptors"), std::string::npos);
+    // One line when the shortage starts and one when it ends, however long it lasted.
+    auto log = server.stderrText();
+    auto count = [&log](const std::string& text) {
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("out of file descriptors"), 1) << log;
+    EXPECT_EQ(count("file descriptors free again"), 1) << log;
     EXPECT_EQ(server.terminate(std::chrono::seconds(10)), 0);
 }
 

@@ -14,11 +14,15 @@ namespace quarnix::rooms::testing {
 
 class RawClient {
   public:
-    // receiveBuffer: a small one keeps the server's writes to this client from going out at once.
-    explicit RawClient(unsigned short port, int receiveBuffer = 0) : socket_(ioc_) {
+    // from: the loopback address to connect from, as in TestClient.
+    // receiveBuffer: bytes of kernel buffer for what the server sends (0: the default), for a
+    // reader that falls behind soon.
+    explicit RawClient(unsigned short port, const std::string& from = "", int receiveBuffer = 0)
+        : socket_(ioc_) {
         socket_.open(boost::asio::ip::tcp::v4());
         if (receiveBuffer > 0)
             socket_.set_option(boost::asio::socket_base::receive_buffer_size(receiveBuffer));
+        if (!from.empty()) socket_.bind({boost::asio::ip::make_address(from), 0});
         socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
     }
 
@@ -34,7 +38,10 @@ class RawClient {
             socket_.async_read_some(boost::asio::buffer(buf),
                                     [&](boost::system::error_code ec, std::size_t n) {
                                         out.append(buf, n);
-                                        if (ec && ec != boost::asio::error::operation_aborted) ended_ = true;
+                                        if (ec && ec != boost::asio::error::operation_aborted) {
+                                            ended_ = true;
+                                            end_ = ec;
+                                        }
                                         done = true;
                                     });
             ioc_.restart();
@@ -55,6 +62,22 @@ class RawClient {
         return ended_;
     }
 
+    // How the connection ended: eof for a close, connection_reset for a reset.
+    boost::system::error_code howItEnded() const { return end_; }
+
+    // A client's text frame (masked, with a zero key, which leaves the bytes as they are).
+    static std::string textFrame(const std::string& payload) {
+        std::string frame = "\x81";
+        if (payload.size() < 126) {
+            frame += static_cast<char>(0x80 | payload.size());
+        } else {
+            frame += static_cast<char>(0x80 | 126);
+            frame += static_cast<char>(payload.size() >> 8);
+            frame += static_cast<char>(payload.size() & 0xff);
+        }
+        return frame + std::string(4, '\0') + payload;
+    }
+
     std::string upgradeRequest() const {
         return "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
@@ -64,6 +87,7 @@ class RawClient {
     boost::asio::io_context ioc_;
     boost::asio::ip::tcp::socket socket_;
     bool ended_ = false;
+    boost::system::error_code end_;
 };
 
 } // namespace quarnix::rooms::testing

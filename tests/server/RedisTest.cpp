@@ -964,7 +964,9 @@ TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {
         late->send({{"type", "joinRoom"}, {"name", "before"}});
         m = late->next();
         if (m["type"] == "redirect") break;
-        EXPECT_EQ(m.value("code", ""), "room_not_found") << m.dump();
+        // Asking again and again for a name not (yet) there is what a guesser does: slowed down.
+        EXPECT_TRUE(m.value("code", "") == "room_not_found" || m.value("code", "") == "rate_limited")
+            << m.dump();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_EQ(m["type"], "redirect") << m.dump();
@@ -972,6 +974,77 @@ TEST_F(RedisNodes, MatchesWorkAgainAfterRedisRestarts) {
     EXPECT_EQ(joined["type"], "joined") << joined.dump();
     EXPECT_EQ(joined["players"].size(), 2u);
     waiting->expect("playerEntered");
+}
+
+// A friend's waiting room on a outlives an empty Redis; someone on b who asks for its name before a
+// has listed it again must be sent to it, not handed a second room of that name.
+TEST_F(RedisNodes, ANameStaysWithItsRoomWhenRedisComesBackEmpty) {
+    Node a(*redis_), b(*redis_);
+    auto host = player(a, "Host");
+    host->send({{"type", "joinOrCreate"}, {"name", "friends0"}, {"maxPlayers", 2}, {"visible", false}});
+    host->expect("joined");
+    auto other = player(a, "Other"); // a second room on a, so that the count shows
+    other->send({{"type", "createRoom"}, {"maxPlayers", 2}});
+    other->expect("joined");
+    redis_->kill();
+    redis_->start();
+
+    auto guest = player(b, "Guest");
+    json m;
+    for (int i = 0; i < 50; ++i) {
+        guest->send({{"type", "joinOrCreate"}, {"name", "friends0"}, {"maxPlayers", 2}});
+        m = guest->next();
+        if (m["type"] != "error" || m["code"] != "unavailable") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(m["type"], "redirect") << m.dump();
+    EXPECT_EQ(m["address"], a.address());
+    json joined = follow(m, guest, "Guest");
+    EXPECT_EQ(joined["type"], "joined") << joined.dump();
+    EXPECT_EQ(joined["players"].size(), 2u);
+    host->expect("playerEntered");
+    EXPECT_NE(a.log().find("of its 2 rooms, listed 2 again"), std::string::npos) << a.log();
+}
+
+// When a node lists its rooms again and finds one's name taken by a live room of another node, the
+// older room keeps the name, and the node says so.
+TEST_F(RedisNodes, ARoomListedAgainMeetsANamesakeAndTheOlderKeepsTheName) {
+    struct Case {
+        const char* rivalBorn; // ms since the epoch
+        bool ourRoomKeepsIt;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"99999999999999", true, "this older room keeps the name"},
+        {"1", false, "has an older namesake on node nrival"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        Node a(*redis_), b(*redis_);
+        auto host = player(a, "Host");
+        host->send({{"type", "joinOrCreate"}, {"name", "friends0"}, {"maxPlayers", 2}});
+        host->expect("joined");
+        // In one step, as Redis sees it: a's registration and room gone, a rival's room of that name.
+        redis_->command(
+            {"EVAL",
+             "for _, k in ipairs(redis.call('KEYS', 'quarnix:node:*')) do redis.call('DEL', k) end "
+             "redis.call('DEL', KEYS[1]) "
+             "redis.call('SET', 'quarnix:node:nrival', '127.0.0.1:1', 'PX', 60000) "
+             "redis.call('SADD', 'quarnix:nodes', 'nrival') "
+             "redis.call('SADD', 'quarnix:noderooms:nrival', ARGV[1]) "
+             "redis.call('HSET', KEYS[1], 'node', 'nrival', 'lobby', ARGV[3], 'seq', 1, "
+             "'max', 2, 'seats', 1, 'open', 1, 'visible', 1, 'shown', '{}', 'born', ARGV[2]) "
+             "return 1",
+             "1", "quarnix:room:1.2.2\nfriends0", "1.2.2\nfriends0", c.rivalBorn, "1.2.2\ndefault\n"});
+        eventually([&] { return std::to_string(a.log().find("registration had gone") != std::string::npos); },
+                   "1");
+        EXPECT_NE(a.log().find(c.logged), std::string::npos) << a.log();
+        auto guest = player(b, "Guest");
+        guest->send({{"type", "joinRoom"}, {"name", "friends0"}});
+        json m = guest->expect("redirect");
+        EXPECT_EQ(m["address"], c.ourRoomKeepsIt ? a.address() : "127.0.0.1:1");
+        redis_->command({"FLUSHALL"});
+    }
 }
 
 } // namespace

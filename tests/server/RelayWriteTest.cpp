@@ -76,7 +76,7 @@ TEST_F(RelayWrites, FramesWrittenTogetherStayWholeAndInOrderBesidePongs) {
 
     // A small receive window: the server's writes back up and go out in pieces, batches and pongs
     // waiting behind each other.
-    RawClient guest(server_->port(), 4096);
+    RawClient guest(server_->port(), "", 4096);
     guest.write(guest.upgradeRequest());
     std::string bytes = guest.read(std::chrono::milliseconds(300));
     ASSERT_EQ(bytes.rfind("HTTP/1.1 101", 0), 0u) << bytes;

@@ -93,7 +93,7 @@ TEST_F(Robustness, AnOversizedFrameClosesOnlyItsSender) {
     roomCarriesOn();
 }
 
-TEST_F(Robustness, AFloodIsSlowedThenDropped) {
+TEST_F(Robustness, AFloodOfMessagesOrPingsIsSlowedThenDropped) {
     Config config;
     config.messageRate = 50;
     config.messageBurst = 20;
@@ -115,20 +115,31 @@ TEST_F(Robustness, AFloodIsSlowedThenDropped) {
     EXPECT_TRUE(warned);
     EXPECT_LT(calls, 60);
     EXPECT_EQ(x->waitClosed(), 1008); // policy violation
+
+    // Pings cost the server as much as messages: they draw on the same allowance.
+    auto pinger = player("Pinger");
+    try {
+        for (int i = 0; i < 300; ++i) pinger->ping();
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(pinger->waitClosed(), 1008);
     roomCarriesOn();
 }
 
-TEST_F(Robustness, AReaderThatFallsBehindIsDroppedAndItsRoomGoesOn) {
+TEST_F(Robustness, AReaderThatFallsBehindIsResetAndItsRoomGoesOn) {
     Config config;
     config.maxSendQueue = 64 * 1024;
     config.messageRate = 1e6;
     config.messageBurst = 1e6;
     startServer(config);
     auto talker = player("Talker");
-    auto sleeper = player("Sleeper"); // never reads from here on
     talker->send(joinOrCreate("busy"));
     talker->expect("joined");
-    sleeper->send(joinOrCreate("busy"));
+    RawClient sleeper(server_->port(), "", 4096); // never reads after the upgrade
+    sleeper.write(sleeper.upgradeRequest());
+    ASSERT_NE(sleeper.read(std::chrono::milliseconds(1000)).find("101"), std::string::npos);
+    sleeper.write(RawClient::textFrame(R"({"type":"hello","version":"1.2.2"})") +
+                  RawClient::textFrame(R"({"type":"joinOrCreate","name":"busy","maxPlayers":2})"));
     talker->expect("playerEntered");
     const json args = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     // Enough to fill the kernel's socket buffers and then the server's queue for the sleeper.
@@ -143,6 +154,9 @@ TEST_F(Robustness, AReaderThatFallsBehindIsDroppedAndItsRoomGoesOn) {
         dropped = server_->connectionCount() == 3;
     }
     EXPECT_TRUE(dropped);
+    // Reset, not closed: a FIN would sit behind everything the kernel still holds for the sleeper.
+    EXPECT_TRUE(sleeper.endedWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(sleeper.howItEnded(), boost::asio::error::connection_reset);
     // The talker's own backlog of calls still stands in the server's way before it answers, which
     // under a sanitizer takes seconds: the waits here are generous.
     EXPECT_EQ(talker->next(std::chrono::seconds(60)).value("type", ""), "playerLeft");
@@ -186,6 +200,13 @@ TEST_F(Robustness, RequestsThatAreNotWebSocketAreTurnedAway) {
     RawClient tls(server_->port());
     tls.write(std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + std::string(200, '\x00'));
     EXPECT_TRUE(tls.endedWithin(std::chrono::milliseconds(2000)));
+
+    // A client's frames must be masked; one that is not ends the connection with a protocol error.
+    RawClient unmasked(server_->port());
+    unmasked.write(unmasked.upgradeRequest());
+    ASSERT_NE(unmasked.read(std::chrono::milliseconds(1000)).find("101"), std::string::npos);
+    unmasked.write("\x81\x02{}");
+    EXPECT_NE(unmasked.read(std::chrono::milliseconds(2000)).find("\x88\x02\x03\xea"), std::string::npos);
 
     RawClient huge(server_->port());
     huge.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(16 * 1024, 'a') + "\r\n\r\n");

@@ -315,10 +315,10 @@ TEST_F(Rooms, PropertiesAndNicknamesReachTheRoom) {
     a->send({{"type", "setPlayerProps"}, {"member", 99}, {"props", {{"PN", 2}}}});
     EXPECT_EQ(a->expect("error")["code"], "no_such_member");
 
-    b->send({{"type", "setRoom"}, {"props", {{"C0", "x"}, {"gone", nullptr}}}});
+    a->send({{"type", "setRoom"}, {"props", {{"C0", "x"}, {"gone", nullptr}}}});
     for (auto* p : {a.get(), b.get()}) EXPECT_EQ(p->expect("roomChanged")["props"], json({{"C0", "x"}}));
-    b->send({{"type", "setRoom"}, {"open", true}}); // already open: nothing to tell
-    EXPECT_TRUE(b->drain().empty());
+    a->send({{"type", "setRoom"}, {"open", true}}); // already open: nothing to tell
+    EXPECT_TRUE(a->drain().empty());
     b->send({{"type", "setNickname"}, {"nickname", "Bobby"}});
     for (auto* p : {a.get(), b.get()}) EXPECT_EQ(p->expect("playerChanged")["nickname"], "Bobby");
 

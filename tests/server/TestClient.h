@@ -24,8 +24,14 @@ using namespace std::chrono_literals;
 
 class TestClient {
   public:
-    explicit TestClient(unsigned short port) : ws_(ioc_) {
+    // from: the loopback address to connect from (all of 127.0.0.0/8 is this machine), so that a
+    // test can play several remote hosts.
+    explicit TestClient(unsigned short port, const std::string& from = "") : ws_(ioc_) {
         boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), port);
+        if (!from.empty()) {
+            ws_.next_layer().open(boost::asio::ip::tcp::v4());
+            ws_.next_layer().bind({boost::asio::ip::make_address(from), 0});
+        }
         ws_.next_layer().connect(endpoint);
         ws_.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
         ws_.set_option(
@@ -51,6 +57,7 @@ class TestClient {
         ws_.text(true);
     }
     void send(const json& message) { sendText(message.dump()); }
+    void ping() { ws_.ping({}); }
 
     // The next frame, or nullopt when none came in time or the connection ended.
     std::optional<json> tryNext(std::chrono::milliseconds timeout = 5s) {
