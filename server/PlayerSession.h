@@ -7,6 +7,7 @@
 #include "Config.h"
 #include "Peer.h"
 #include "Protocol.h"
+#include "Resume.h"
 #include "RoomDirectory.h"
 
 #include <atomic>
@@ -21,8 +22,10 @@ struct ServerContext {
     const Config& config;
     RoomDirectory& directory;
     std::atomic<std::uint64_t> nextUser{1};
+    ResumeRegistry resume; // its counters are what the metrics show of resumes
 
-    ServerContext(const Config& c, RoomDirectory& d) : config(c), directory(d) {}
+    ServerContext(const Config& c, RoomDirectory& d)
+        : config(c), directory(d), resume(d, ResumeLimits{c.resumeGrace, c.resumeFrames, c.resumeBytes}) {}
 };
 
 class PlayerSession {
@@ -53,9 +56,12 @@ class PlayerSession {
     void handle(const req::SetNickname& r);
     void handle(const req::Call& r);
     void handle(const req::Ping& r);
+    void handle(const req::Resume& r);
 
     void enter(const RoomDirectory::Result& result, std::string_view request);
     void leaveRoom();
+    void redirectResume(const req::Resume& r);
+    std::string resumeKey() const;
     LobbyRef lobbyOf(const std::optional<LobbyRef>& asked) const;
     void send(std::string frame);
     void fail(ErrorCode code, std::string_view message);
@@ -72,6 +78,8 @@ class PlayerSession {
     std::optional<LobbyRef> lobby_;
     std::shared_ptr<Room> room_;
     int member_ = 0;
+    bool resumable_ = false;         // said so in its hello
+    const Peer* seatPeer_ = nullptr; // the connection that holds the seat, compared, never used
 };
 
 } // namespace quarnix::rooms
