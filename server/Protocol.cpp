@@ -477,7 +477,8 @@ std::string lobbyJoined(const LobbyRef& lobby) {
 }
 
 std::string joined(const RoomView& room, bool created, int you, int master,
-                   const std::vector<PlayerView>& players, std::string_view resumeToken) {
+                   const std::vector<PlayerView>& players, std::string_view resumeToken,
+                   std::int64_t resumeGraceMs) {
     json list = json::array();
     for (const auto& p : players) list.push_back(toJson(p));
     json r = {{"name", *room.name},
@@ -490,18 +491,16 @@ std::string joined(const RoomView& room, bool created, int you, int master,
               {"lobbyProps", *room.lobbyProps}};
     json o = {{"type", "joined"}, {"room", std::move(r)}, {"created", created},
               {"you", you},       {"master", master},     {"players", std::move(list)}};
-    if (!resumeToken.empty()) o["resume"] = resumeToken;
+    if (!resumeToken.empty()) {
+        o["resume"] = resumeToken;
+        o["resumeGrace"] = resumeGraceMs;
+    }
     return dump(o);
 }
 
-std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken,
-                    std::uint64_t seq) {
-    return dump({{"type", "resumed"},
-                 {"room", room},
-                 {"you", you},
-                 {"userId", userId},
-                 {"resume", resumeToken},
-                 {"seq", seq}});
+std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken) {
+    return dump(
+        {{"type", "resumed"}, {"room", room}, {"you", you}, {"userId", userId}, {"resume", resumeToken}});
 }
 
 std::string playerReconnecting(int member) {

@@ -135,11 +135,11 @@ struct RoomView {
 namespace event {
 std::string welcome(std::string_view userId, std::string_view version);
 std::string lobbyJoined(const LobbyRef& lobby);
-// resumeToken: "" for a client that cannot resume.
+// resumeToken: "" for a client that cannot resume; resumeGraceMs: how long its seat is held.
 std::string joined(const RoomView& room, bool created, int you, int master,
-                   const std::vector<PlayerView>& players, std::string_view resumeToken = {});
-std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken,
-                    std::uint64_t seq);
+                   const std::vector<PlayerView>& players, std::string_view resumeToken = {},
+                   std::int64_t resumeGraceMs = 0);
+std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken);
 std::string playerReconnecting(int member);
 std::string playerReconnected(int member);
 std::string left();

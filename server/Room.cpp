@@ -141,7 +141,9 @@ int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created
     RoomView room{&name_, &lobby_, maxPlayers_, open_, visible_, &props_, &lobbyProps_};
     const std::string tokenText = resumable ? resumable->token.hex() : std::string();
     std::uint64_t seq = 0;
-    Frame joined = stamp(event::joined(room, created, id, members_.front().id, players, tokenText), seq);
+    Frame joined = stamp(event::joined(room, created, id, members_.front().id, players, tokenText,
+                                       resumeLimits_.grace.count()),
+                         seq);
     sendTo(me, joined, seq);
     for (const auto& frame : buffered_) {
         if (numbered_) {

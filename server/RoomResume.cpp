@@ -41,7 +41,7 @@ Room::Resume Room::resume(int member, const ResumeToken& token, std::uint64_t la
     seat.token = next; // a token brings a seat back once
     seat.held = false;
     ++seat.generation;
-    m->peer->deliver(makeFrame(event::resumed(name_, member, m->info.userId, next.hex(), seq_)));
+    m->peer->deliver(makeFrame(event::resumed(name_, member, m->info.userId, next.hex())));
     seat.sent.replayAfter(lastSeq, [&](const Frame& frame) { m->peer->deliver(frame); });
     seat.sent.release(resumeLimits_);
     Resume out{Resume::Outcome::Resumed, m->info, seat.generation};
