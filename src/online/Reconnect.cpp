@@ -78,8 +78,14 @@ void RoomClient::sendResume() {
 }
 
 void RoomClient::followResumeRedirect(const std::string& address, const std::string& room) {
-    if (!plainAddress(address) || room != seat_.room || ++move_.hops > Move::maxHops)
+    if (!plainAddress(address) || room != seat_.room)
         return giveUpReconnect("sent to no usable place for the seat");
+    if (++move_.hops > Move::maxHops) {
+        // The room's node cannot be reached just now: this try is over, the next one comes later.
+        transport_.close();
+        reconnectAfterDrop();
+        return;
+    }
     move_.phase = Move::Phase::Connecting;
     move_.away = true;
     const bool secure = url_.rfind("wss://", 0) == 0;
