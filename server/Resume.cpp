@@ -98,9 +98,14 @@ ResumeRegistry::ResumeRegistry(RoomDirectory& directory, ResumeLimits limits)
     : directory_(directory), limits_(limits) {}
 
 ResumeRegistry::~ResumeRegistry() {
+    stop();
+}
+
+void ResumeRegistry::stop() {
     {
         std::lock_guard lock(timerMutex_);
         stopping_ = true;
+        due_.clear();
     }
     wake_.notify_all();
     if (timer_.joinable()) timer_.join();

@@ -112,8 +112,10 @@ class ResumeRegistry {
     // come back by then.
     void expireAt(std::chrono::steady_clock::time_point when, const std::shared_ptr<Room>& room, int member,
                   std::uint64_t generation);
-    // Every held seat leaves now (for a server that stops, and for tests).
+    // Every held seat leaves now (for tests).
     void expireAll();
+    // No seat expires any more: for a server that stops.
+    void stop();
 
     // For the metrics: seats taken back, held seats that ran out (grace or buffer), refused tokens.
     std::atomic<std::uint64_t> resumed{0};
