@@ -3,6 +3,7 @@
 // after its first byte is a text frame. Whatever comes, the client must not crash, and everything it
 // sends back must be a JSON object with a type.
 
+#include "Lines.h"
 #include "online/RoomClient.h"
 #include "platform/Platform.h"
 
@@ -94,12 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Game game(client);
     client.setListener(&game);
     client.connect("ws://127.0.0.1:1/", "1.2.2");
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    while (!input.empty()) {
-        auto end = input.find('\n');
-        std::string_view line = input.substr(0, end);
-        input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
-        if (line.empty()) continue;
+    forEachLine(data, size, [&](std::string_view line) {
         if (line == "o")
             wire.event(platform::RoomTransport::Event::Kind::Opened);
         else if (line == "c")
@@ -109,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             client.pump();
         } else
             wire.event(platform::RoomTransport::Event::Kind::Text, std::string(line.substr(1)));
-    }
+    });
     client.disconnect();
     return 0;
 }

@@ -4,6 +4,7 @@
 // must be a JSON object with a type. "$TOKEN" in a line stands for the last resume token the server
 // handed out, which no fuzzer would guess, so that resumes get past the token check too.
 
+#include "Lines.h"
 #include "PlayerSession.h"
 
 #include <nlohmann/json.hpp>
@@ -55,12 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::shared_ptr<Peer> peers[2] = {std::make_shared<CheckingPeer>(), std::make_shared<CheckingPeer>()};
     std::unique_ptr<PlayerSession> sessions[2] = {std::make_unique<PlayerSession>(context, peers[0]),
                                                   std::make_unique<PlayerSession>(context, peers[1])};
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    while (!input.empty()) {
-        auto end = input.find('\n');
-        std::string_view line = input.substr(0, end);
-        input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
-        if (line.empty()) continue;
+    forEachLine(data, size, [&](std::string_view line) {
         const auto pick = static_cast<unsigned char>(line[0]);
         const int who = pick & 1;
         if (pick & 2) {
@@ -70,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         line.remove_prefix(1);
         sessions[who]->onMessage(withToken(line));
-    }
+    });
     for (auto& session : sessions) session->onClosed();
     context.resume.expireAll(); // seats held for a resume leave as their grace time would have it
     if (directory.roomCount() != 0) __builtin_trap(); // rooms go with their last player

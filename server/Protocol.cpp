@@ -464,6 +464,14 @@ void appendInt(std::string& out, std::int32_t v) {
     out.append(buf.data(), end);
 }
 
+// The small events of one number, written by hand: they go to every player of a room.
+std::string withOneInt(std::string_view head, std::int32_t value) {
+    std::string out(head);
+    appendInt(out, value);
+    out += '}';
+    return out;
+}
+
 } // namespace
 
 namespace event {
@@ -504,17 +512,11 @@ std::string resumed(std::string_view room, int you, std::string_view userId, std
 }
 
 std::string playerReconnecting(int member) {
-    std::string out = R"({"type":"playerReconnecting","member":)";
-    appendInt(out, member);
-    out += '}';
-    return out;
+    return withOneInt(R"({"type":"playerReconnecting","member":)", member);
 }
 
 std::string playerReconnected(int member) {
-    std::string out = R"({"type":"playerReconnected","member":)";
-    appendInt(out, member);
-    out += '}';
-    return out;
+    return withOneInt(R"({"type":"playerReconnected","member":)", member);
 }
 
 std::string left() {
@@ -526,17 +528,11 @@ std::string playerEntered(const PlayerView& player) {
 }
 
 std::string playerLeft(int member) {
-    std::string out = R"({"type":"playerLeft","member":)";
-    appendInt(out, member);
-    out += '}';
-    return out;
+    return withOneInt(R"({"type":"playerLeft","member":)", member);
 }
 
 std::string masterSwitched(int master) {
-    std::string out = R"({"type":"masterSwitched","master":)";
-    appendInt(out, master);
-    out += '}';
-    return out;
+    return withOneInt(R"({"type":"masterSwitched","master":)", master);
 }
 
 std::string roomChanged(int by, const PropertyUpdate& props, std::optional<bool> open,

@@ -375,19 +375,23 @@ void RoomClient::on(const msg::Pong&, const std::string&) {
 }
 
 void RoomClient::on(const msg::PlayerReconnecting& m, const std::string& text) {
-    if (!inRoom()) return dropped("not in a room", text);
-    RoomPlayer* away = findPlayer(m.member);
-    if (!away) return dropped("no such member", text);
-    away->reconnecting = true;
-    if (listener_) listener_->onPlayerReconnecting(*away);
+    markReconnecting(m.member, true, text);
 }
 
 void RoomClient::on(const msg::PlayerReconnected& m, const std::string& text) {
+    markReconnecting(m.member, false, text);
+}
+
+void RoomClient::markReconnecting(int member, bool away, const std::string& text) {
     if (!inRoom()) return dropped("not in a room", text);
-    RoomPlayer* back = findPlayer(m.member);
-    if (!back) return dropped("no such member", text);
-    back->reconnecting = false;
-    if (listener_) listener_->onPlayerReconnected(*back);
+    RoomPlayer* p = findPlayer(member);
+    if (!p) return dropped("no such member", text);
+    p->reconnecting = away;
+    if (!listener_) return;
+    if (away)
+        listener_->onPlayerReconnecting(*p);
+    else
+        listener_->onPlayerReconnected(*p);
 }
 
 void RoomClient::send(const std::string& text) {

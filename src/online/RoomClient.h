@@ -195,6 +195,7 @@ class RoomClient final : public RemoteCalls {
     void on(const msg::Resumed& m, const std::string& text);
     void on(const msg::PlayerReconnecting& m, const std::string& text);
     void on(const msg::PlayerReconnected& m, const std::string& text);
+    void markReconnecting(int member, bool away, const std::string& text);
     // Resuming the seat after a drop (online/Reconnect.cpp).
     void rememberSeat(const std::string& token, platform::Millis grace);
     bool freshRoomFrame(std::uint64_t seq);
