@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and fuzzes them for SECONDS in all (default 60): the file reader
-# for 60 % of it, the room server's request handling and its lobby filters for 20 % each. Fails on
+# for 40 % of it, the room server's request handling, its lobby filters and the game's room client
+# for 20 % each. Fails on
 # any crash, hang, leak or sanitizer report; prints libFuzzer's final statistics (number of executions).
 set -euo pipefail
 seconds=${1:-60}
@@ -9,9 +10,9 @@ build=${QUARNIX_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${QUARNIX_FUZZ_JOBS:-2}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target nrbf_fuzz rooms_protocol_fuzz rooms_filter_fuzz -j "$jobs"
+cmake --build "$build" --target nrbf_fuzz rooms_protocol_fuzz rooms_filter_fuzz rooms_client_fuzz -j "$jobs"
 rooms_seconds=$((seconds / 5))
-nrbf_seconds=$((seconds - 2 * rooms_seconds))
+nrbf_seconds=$((seconds - 3 * rooms_seconds))
 
 # Seeds: the files the platform's BinaryFormatter wrote for the storage tests. libFuzzer adds what it
 # finds to the corpus folder, so it works on a copy.
@@ -22,12 +23,12 @@ cd "$build"
 "$build/nrbf_fuzz" -max_total_time="$nrbf_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -dict="$root/fuzz/nrbf.dict" -print_final_stats=1 "$corpus"
 
-for target in protocol filter; do
+for target in protocol filter client; do
     rooms_corpus="$corpus/rooms_$target"
     mkdir "$rooms_corpus"
     cp "$root"/fuzz/rooms_seeds/$target/* "$rooms_corpus"/
     dict=()
-    [ "$target" = protocol ] && dict=(-dict="$root/fuzz/rooms_protocol.dict")
+    [ "$target" != filter ] && dict=(-dict="$root/fuzz/rooms_$target.dict")
     "$build/rooms_${target}_fuzz" -max_total_time="$rooms_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
         "${dict[@]}" -print_final_stats=1 "$rooms_corpus"
 done

@@ -123,6 +123,12 @@ const std::vector<Option>& options() {
          [](Config& c, std::string_view v) { return seconds(v, c.helloTimeout); }},
         {"idle-timeout", "seconds of silence before a connection is dropped; pinged after half (default 30)",
          [](Config& c, std::string_view v) { return seconds(v, c.idleTimeout); }},
+        {"resume-grace", "seconds a dropped player's seat is held for it to resume (default 30)",
+         [](Config& c, std::string_view v) { return seconds(v, c.resumeGrace); }},
+        {"resume-frames", "messages kept for one held seat; past them it cannot resume (default 256)",
+         sizeOption<std::size_t>(&Config::resumeFrames, 1, 1000000)},
+        {"resume-bytes", "bytes of messages kept for one held seat (default 262144)",
+         sizeOption<std::size_t>(&Config::resumeBytes, 1024, std::size_t{1} << 30)},
         {"versions", "comma list of accepted application versions (default: any)",
          [](Config& c, std::string_view v) {
              c.versions = list(v);

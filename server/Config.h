@@ -34,6 +34,11 @@ struct Config {
     std::chrono::milliseconds helloTimeout{10000};
     std::chrono::milliseconds idleTimeout{30000}; // a ping after half of it, dropped after all of it
 
+    // A dropped player who can resume keeps its seat this long, with at most this much kept for it.
+    std::chrono::milliseconds resumeGrace{30000};
+    std::size_t resumeFrames = 256;
+    std::size_t resumeBytes = 256 * 1024;
+
     std::vector<std::string> versions;   // empty: every version, each meeting only its own
     std::vector<std::string> filterable; // property names a lobby filter may use
 

@@ -29,7 +29,6 @@ enum class Count : std::size_t {
     BytesOut,
     Writes, // socket writes that carried them: MessagesOut / Writes frames per write
     RelayedCalls,
-    Resumes, // a dropped player took its seat back
     kCount
 };
 

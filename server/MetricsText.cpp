@@ -82,7 +82,7 @@ std::string renderMetrics(const NodeSnapshot& s) {
     w.one("connections_admitted", "gauge", "Connections counted against --max-connections.", s.admitted);
     w.one("connections_total", "counter", "Client sockets accepted.", opened);
     w.one("rooms", "gauge", "Rooms hosted by this node.", s.rooms);
-    const auto entered = m.total(Count::PlayersEntered), left = m.total(Count::PlayersLeft);
+    const auto entered = m.total(Count::PlayersEntered), left = m.total(Count::PlayersLeft) + s.seatsExpired;
     w.one("players", "gauge", "Players in rooms of this node.", entered >= left ? entered - left : 0);
     w.one("messages_in_total", "counter", "WebSocket messages received from clients.",
           m.total(Count::MessagesIn));
@@ -93,7 +93,10 @@ std::string renderMetrics(const NodeSnapshot& s) {
     w.one("socket_writes_total", "counter", "Socket writes that carried the messages sent.",
           m.total(Count::Writes));
     w.one("relayed_calls_total", "counter", "Remote calls relayed in rooms.", m.total(Count::RelayedCalls));
-    w.one("resumes_total", "counter", "Dropped players who took their seat back.", m.total(Count::Resumes));
+    w.one("resumes_total", "counter", "Dropped players who took their seat back.", s.resumed);
+    w.one("resumes_refused_total", "counter",
+          "Resumes refused: no such seat, a wrong token, or too much missed.", s.resumesRefused);
+    w.one("seats_expired_total", "counter", "Dropped seats given up after the grace time.", s.seatsExpired);
 
     w.family("errors_total", "counter", "Error frames sent to clients, by code.");
     for (std::size_t i = 0;; ++i) {

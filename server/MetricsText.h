@@ -18,6 +18,8 @@ struct NodeSnapshot {
     std::uint64_t admitted = 0;        // connections counted against --max-connections
     std::uint64_t rooms = 0;
     std::uint64_t refusedForDescriptors = 0;
+    // Dropped seats: taken back, refused a resume, or given up after the grace time.
+    std::uint64_t resumed = 0, resumesRefused = 0, seatsExpired = 0;
     bool ready = false;
     double startTime = 0; // Unix seconds
 };

@@ -60,7 +60,28 @@ void PlayerSession::onMessage(std::string_view text) {
 }
 
 void PlayerSession::onClosed() {
-    if (room_) leaveRoom();
+    if (!room_) return;
+    auto room = std::move(room_);
+    room_.reset();
+    Room::Drop drop = room->drop(member_, seatPeer_);
+    switch (drop.outcome) {
+    case Room::Drop::Outcome::Held:
+        context_.resume.expireAt(std::chrono::steady_clock::now() + context_.resume.limits().grace, room,
+                                 member_, drop.generation);
+        break;
+    case Room::Drop::Outcome::Left:
+        context_.metrics.add(Count::PlayersLeft);
+        context_.resume.remove(resumeKey());
+        context_.directory.release(*room);
+        break;
+    case Room::Drop::Outcome::NotThisConnection: // a resume took the seat over
+        break;
+    }
+    member_ = 0;
+}
+
+std::string PlayerSession::resumeKey() const {
+    return ResumeRegistry::key(version_, room_ ? room_->name() : std::string_view(), member_);
 }
 
 LobbyRef PlayerSession::lobbyOf(const std::optional<LobbyRef>& asked) const {
@@ -75,6 +96,7 @@ void PlayerSession::handle(const req::Hello& r) {
     if (!accepted.empty() && std::find(accepted.begin(), accepted.end(), r.version) == accepted.end())
         return fail(ErrorCode::VersionUnsupported, "this server does not serve that application version");
     hello_ = true;
+    resumable_ = r.resume;
     version_ = r.version;
     nickname_ = r.nickname.value_or("");
     userId_ = newUserId(context_.nextUser.fetch_add(1, std::memory_order_relaxed));
@@ -187,16 +209,32 @@ void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view 
         return;
     }
     room_ = ticket.room;
-    member_ = room_->enter(peer, PlayerInfo{userId_, nickname_, props_}, ticket.created);
+    seatPeer_ = peer.get();
+    if (!resumable_) {
+        member_ = room_->enter(peer, PlayerInfo{userId_, nickname_, props_}, ticket.created);
+        context_.metrics.add(Count::PlayersEntered);
+        return;
+    }
+    Room::Resumable resumable{ResumeToken::random(), context_.resume.limits(), {}};
+    resumable.onOverflow = [registry = &context_.resume,
+                            weak = std::weak_ptr<Room>(room_)](int member, std::uint64_t generation) {
+        if (auto room = weak.lock())
+            registry->expireAt(std::chrono::steady_clock::now(), room, member, generation);
+    };
+    member_ = room_->enter(peer, PlayerInfo{userId_, nickname_, props_}, ticket.created, &resumable);
+    context_.resume.add(resumeKey(), room_);
     context_.metrics.add(Count::PlayersEntered);
 }
 
 void PlayerSession::leaveRoom() {
+    const std::string key = resumeKey();
     auto room = std::move(room_);
     room_.reset();
-    room->leave(member_);
-    context_.metrics.add(Count::PlayersLeft);
-    context_.directory.release(*room);
+    if (room->leave(member_, seatPeer_)) {
+        context_.metrics.add(Count::PlayersLeft);
+        context_.resume.remove(key);
+        context_.directory.release(*room);
+    }
     member_ = 0;
     createdRoom_.release();
 }
@@ -258,8 +296,7 @@ void PlayerSession::handle(const req::SetNickname& r) {
 void PlayerSession::handle(const req::Call& r) {
     if (!room_) return fail(ErrorCode::NotInRoom, "not in a room");
     // The sender is stamped here, from the session, whatever the frame claimed.
-    auto frame = makeFrame(event::call(member_, r.name, r.args));
-    if (auto error = room_->call(member_, r.target, frame))
+    if (auto error = room_->call(member_, r.target, event::call(member_, r.name, r.args)))
         fail(*error, "the room keeps no more buffered calls");
     else
         context_.metrics.add(Count::RelayedCalls);
@@ -267,6 +304,52 @@ void PlayerSession::handle(const req::Call& r) {
 
 void PlayerSession::handle(const req::Ping&) {
     send(event::pong());
+}
+
+void PlayerSession::handle(const req::Resume& r) {
+    if (room_) return fail(ErrorCode::AlreadyInRoom, "leave the room first");
+    auto& registry = context_.resume;
+    const auto token = ResumeToken::fromHex(r.token);
+    auto room = token ? registry.find(ResumeRegistry::key(version_, r.room, r.member)) : nullptr;
+    if (!room) {
+        // With several nodes the seat may be held by the node that hosts the room.
+        if (token && !context_.config.redisUrl.empty()) return redirectResume(r);
+        registry.refused.fetch_add(1, std::memory_order_relaxed);
+        return fail(ErrorCode::ResumeRefused, "no seat to resume");
+    }
+    auto peer = self_.lock();
+    if (!peer) return;
+    Room::Resume resumed = room->resume(r.member, *token, r.seq, peer, ResumeToken::random());
+    switch (resumed.outcome) {
+    case Room::Resume::Outcome::Refused:
+        registry.refused.fetch_add(1, std::memory_order_relaxed);
+        return fail(ErrorCode::ResumeRefused, "no seat to resume");
+    case Room::Resume::Outcome::Lost:
+        registry.expireAt(std::chrono::steady_clock::now(), room, r.member, resumed.generation);
+        registry.refused.fetch_add(1, std::memory_order_relaxed);
+        return fail(ErrorCode::ResumeRefused, "the seat missed more than was kept for it");
+    case Room::Resume::Outcome::Resumed:
+        break;
+    }
+    registry.resumed.fetch_add(1, std::memory_order_relaxed);
+    room_ = std::move(room);
+    member_ = r.member;
+    seatPeer_ = peer.get();
+    // The seat's identity, not the one this connection's hello was given.
+    userId_ = std::move(resumed.info.userId);
+    nickname_ = std::move(resumed.info.nickname);
+    props_ = std::move(resumed.info.props);
+}
+
+void PlayerSession::redirectResume(const req::Resume& r) {
+    auto result = context_.directory.join(version_, r.room, "");
+    if (const auto* ticket = std::get_if<RoomDirectory::Ticket>(&result)) {
+        if (!ticket->room) return send(event::redirect(ticket->redirectAddress, r.room, "", request_));
+        // The room is here, but the seat is not: the join took a seat nobody will sit on.
+        context_.directory.release(*ticket->room);
+    }
+    context_.resume.refused.fetch_add(1, std::memory_order_relaxed);
+    fail(ErrorCode::ResumeRefused, "no seat to resume");
 }
 
 } // namespace quarnix::rooms

@@ -9,6 +9,7 @@
 #include "Metrics.h"
 #include "Peer.h"
 #include "Protocol.h"
+#include "Resume.h"
 #include "RoomDirectory.h"
 
 #include <algorithm>
@@ -26,8 +27,11 @@ struct ServerContext {
     std::atomic<std::uint64_t> nextUser{1};
     Metrics metrics{std::max(1u, config.threads)};
     AddressLimits addresses;
+    ResumeRegistry resume; // its counters are what the metrics show of resumes
 
-    ServerContext(const Config& c, RoomDirectory& d) : config(c), directory(d), addresses(c.perAddress) {}
+    ServerContext(const Config& c, RoomDirectory& d)
+        : config(c), directory(d), addresses(c.perAddress),
+          resume(d, ResumeLimits{c.resumeGrace, c.resumeFrames, c.resumeBytes}) {}
 };
 
 class PlayerSession {
@@ -59,6 +63,7 @@ class PlayerSession {
     void handle(const req::SetNickname& r);
     void handle(const req::Call& r);
     void handle(const req::Ping& r);
+    void handle(const req::Resume& r);
 
     void enter(const RoomDirectory::Result& result, std::string_view request);
     // The limits of the client's address on rooms it creates and on names it looks up in vain.
@@ -66,6 +71,8 @@ class PlayerSession {
     AddressLimits::Lease reserveRoom();
     void enterCounted(const RoomDirectory::Result& result, AddressLimits::Lease room, bool named);
     void leaveRoom();
+    void redirectResume(const req::Resume& r);
+    std::string resumeKey() const;
     LobbyRef lobbyOf(const std::optional<LobbyRef>& asked) const;
     void send(std::string frame);
     void fail(ErrorCode code, std::string_view message);
@@ -86,6 +93,8 @@ class PlayerSession {
     std::optional<LobbyRef> lobby_;
     std::shared_ptr<Room> room_;
     int member_ = 0;
+    bool resumable_ = false;         // said so in its hello
+    const Peer* seatPeer_ = nullptr; // the connection that holds the seat, compared, never used
 };
 
 } // namespace quarnix::rooms

@@ -57,6 +57,8 @@ std::string_view errorCodeName(ErrorCode code) {
         return "buffer_full";
     case ErrorCode::Unavailable:
         return "unavailable";
+    case ErrorCode::ResumeRefused:
+        return "resume_refused";
     }
     return "bad_message";
 }
@@ -318,7 +320,8 @@ std::vector<Arg> args(const json* list, const MessageLimits& limits) {
 Request request(const std::string& type, const Fields& f, const MessageLimits& limits) {
     if (type == "hello") {
         return req::Hello{f.string("version", limits.maxVersion, true, false),
-                          f.optionalString("nickname", limits.maxNickname, true)};
+                          f.optionalString("nickname", limits.maxNickname, true),
+                          f.optionalBool("resume").value_or(false)};
     }
     if (type == "joinLobby") {
         return req::JoinLobby{f.lobby().value_or(LobbyRef{})};
@@ -375,6 +378,19 @@ Request request(const std::string& type, const Fields& f, const MessageLimits& l
         return c;
     }
     if (type == "ping") return req::Ping{};
+    if (type == "resume") {
+        req::Resume r;
+        r.room = f.string("room", limits.maxRoomName, true, false);
+        auto member = f.optionalInt("member");
+        if (!member || *member < 1) reject(ErrorCode::BadMessage, "\"member\" must be a member id");
+        r.member = *member;
+        r.token = f.string("token", 32, true, false);
+        const json* seq = f.find("seq");
+        if (!seq || !seq->is_number_unsigned())
+            reject(ErrorCode::BadMessage, "\"seq\" must be the seq of the last room frame received");
+        r.seq = seq->get<std::uint64_t>();
+        return r;
+    }
     reject(ErrorCode::UnknownType, "unknown message type");
 }
 
@@ -402,8 +418,8 @@ ParseResult parseRequest(std::string_view text, const MessageLimits& limits) {
 
 std::string_view requestName(const Request& request) {
     static constexpr std::array<std::string_view, std::variant_size_v<Request>> names = {
-        "hello",     "joinLobby", "joinRandom",     "createRoom",  "joinRoom", "joinOrCreate",
-        "leaveRoom", "setRoom",   "setPlayerProps", "setNickname", "call",     "ping"};
+        "hello",   "joinLobby",      "joinRandom",  "createRoom", "joinRoom", "joinOrCreate", "leaveRoom",
+        "setRoom", "setPlayerProps", "setNickname", "call",       "ping",     "resume"};
     return names[request.index()];
 }
 
@@ -434,6 +450,7 @@ std::string_view kindName(LobbyKind k) {
 json toJson(const PlayerView& p) {
     json o = {{"member", p.member}, {"nickname", *p.nickname}, {"props", toJson(*p.props)}};
     if (p.userId) o["userId"] = *p.userId;
+    if (p.reconnecting) o["reconnecting"] = true;
     return o;
 }
 
@@ -449,6 +466,14 @@ void appendInt(std::string& out, std::int32_t v) {
     out.append(buf.data(), end);
 }
 
+// The small events of one number, written by hand: they go to every player of a room.
+std::string withOneInt(std::string_view head, std::int32_t value) {
+    std::string out(head);
+    appendInt(out, value);
+    out += '}';
+    return out;
+}
+
 } // namespace
 
 namespace event {
@@ -462,7 +487,8 @@ std::string lobbyJoined(const LobbyRef& lobby) {
 }
 
 std::string joined(const RoomView& room, bool created, int you, int master,
-                   const std::vector<PlayerView>& players) {
+                   const std::vector<PlayerView>& players, std::string_view resumeToken,
+                   std::int64_t resumeGraceMs) {
     json list = json::array();
     for (const auto& p : players) list.push_back(toJson(p));
     json r = {{"name", *room.name},
@@ -473,12 +499,26 @@ std::string joined(const RoomView& room, bool created, int you, int master,
               {"visible", room.visible},
               {"props", toJson(*room.props)},
               {"lobbyProps", *room.lobbyProps}};
-    return dump({{"type", "joined"},
-                 {"room", std::move(r)},
-                 {"created", created},
-                 {"you", you},
-                 {"master", master},
-                 {"players", std::move(list)}});
+    json o = {{"type", "joined"}, {"room", std::move(r)}, {"created", created},
+              {"you", you},       {"master", master},     {"players", std::move(list)}};
+    if (!resumeToken.empty()) {
+        o["resume"] = resumeToken;
+        o["resumeGrace"] = resumeGraceMs;
+    }
+    return dump(o);
+}
+
+std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken) {
+    return dump(
+        {{"type", "resumed"}, {"room", room}, {"you", you}, {"userId", userId}, {"resume", resumeToken}});
+}
+
+std::string playerReconnecting(int member) {
+    return withOneInt(R"({"type":"playerReconnecting","member":)", member);
+}
+
+std::string playerReconnected(int member) {
+    return withOneInt(R"({"type":"playerReconnected","member":)", member);
 }
 
 std::string left() {
@@ -490,17 +530,11 @@ std::string playerEntered(const PlayerView& player) {
 }
 
 std::string playerLeft(int member) {
-    std::string out = R"({"type":"playerLeft","member":)";
-    appendInt(out, member);
-    out += '}';
-    return out;
+    return withOneInt(R"({"type":"playerLeft","member":)", member);
 }
 
 std::string masterSwitched(int master) {
-    std::string out = R"({"type":"masterSwitched","master":)";
-    appendInt(out, master);
-    out += '}';
-    return out;
+    return withOneInt(R"({"type":"masterSwitched","master":)", master);
 }
 
 std::string roomChanged(int by, const PropertyUpdate& props, std::optional<bool> open,

@@ -38,6 +38,7 @@ enum class ErrorCode {
     TooManyRooms,
     BufferFull,
     Unavailable,
+    ResumeRefused,
 };
 
 std::string_view errorCodeName(ErrorCode code);
@@ -46,6 +47,7 @@ namespace req {
 struct Hello {
     std::string version;
     std::optional<std::string> nickname;
+    bool resume = false; // the client can take its seat back after a drop
 };
 struct JoinLobby {
     LobbyRef lobby;
@@ -86,11 +88,18 @@ struct Call {
     std::vector<Arg> args;
 };
 struct Ping {};
+// Takes back a seat held after a dropped connection.
+struct Resume {
+    std::string room;
+    int member = 0;
+    std::string token;     // 32 lowercase hex digits
+    std::uint64_t seq = 0; // of the last room frame the client got
+};
 } // namespace req
 
 using Request = std::variant<req::Hello, req::JoinLobby, req::JoinRandom, req::CreateRoom, req::JoinRoom,
                              req::JoinOrCreate, req::LeaveRoom, req::SetRoom, req::SetPlayerProps,
-                             req::SetNickname, req::Call, req::Ping>;
+                             req::SetNickname, req::Call, req::Ping, req::Resume>;
 
 struct ProtocolError {
     ErrorCode code = ErrorCode::BadMessage;
@@ -111,6 +120,7 @@ struct PlayerView {
     const std::string* userId = nullptr; // null when the room does not publish user ids
     const std::string* nickname = nullptr;
     const Properties* props = nullptr;
+    bool reconnecting = false; // the seat is held for a player whose connection dropped
 };
 
 struct RoomView {
@@ -126,8 +136,13 @@ struct RoomView {
 namespace event {
 std::string welcome(std::string_view userId, std::string_view version);
 std::string lobbyJoined(const LobbyRef& lobby);
+// resumeToken: "" for a client that cannot resume; resumeGraceMs: how long its seat is held.
 std::string joined(const RoomView& room, bool created, int you, int master,
-                   const std::vector<PlayerView>& players);
+                   const std::vector<PlayerView>& players, std::string_view resumeToken = {},
+                   std::int64_t resumeGraceMs = 0);
+std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken);
+std::string playerReconnecting(int member);
+std::string playerReconnected(int member);
 std::string left();
 std::string playerEntered(const PlayerView& player);
 std::string playerLeft(int member);

@@ -59,6 +59,16 @@ std::size_t Room::playerCount() const {
     return members_.size();
 }
 
+// Room frames end in "}": the seq goes last, so the frame stays what it was for clients that ignore
+// it, and numbering costs one append.
+std::string withSeq(std::string text, std::uint64_t seq) {
+    text.pop_back();
+    text += ",\"seq\":";
+    text += std::to_string(seq);
+    text += '}';
+    return text;
+}
+
 Room::Member* Room::find(int id) {
     auto it = std::find_if(members_.begin(), members_.end(), [id](const Member& m) { return m.id == id; });
     return it == members_.end() ? nullptr : &*it;
@@ -71,26 +81,63 @@ bool Room::identityHeldByOther(int member, std::string_view identity) const {
 }
 
 PlayerView Room::view(const Member& m) const {
-    return PlayerView{m.id, publishUserId_ ? &m.info.userId : nullptr, &m.info.nickname, &m.info.props};
+    PlayerView v{m.id, publishUserId_ ? &m.info.userId : nullptr, &m.info.nickname, &m.info.props};
+    v.reconnecting = m.resume && m.resume->held;
+    return v;
 }
 
-void Room::toAll(const Frame& frame) const {
-    for (const auto& m : members_) m.peer->deliver(frame);
+Frame Room::stamp(std::string text, std::uint64_t& seq) {
+    if (!numbered_) {
+        seq = 0;
+        return makeFrame(std::move(text));
+    }
+    seq = ++seq_;
+    return makeFrame(withSeq(std::move(text), seq));
 }
 
-void Room::toOthers(int except, const Frame& frame) const {
-    for (const auto& m : members_)
-        if (m.id != except) m.peer->deliver(frame);
+void Room::sendTo(Member& m, const Frame& frame, std::uint64_t seq) {
+    if (m.resume && seq) {
+        ReplayBuffer& sent = m.resume->sent;
+        const bool overflowed = sent.overflowed();
+        sent.record(seq, frame, resumeLimits_);
+        if (!overflowed && sent.overflowed() && onOverflow_) onOverflow_(m.id, m.resume->generation);
+    }
+    if (m.peer) m.peer->deliver(frame);
 }
 
-int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created) {
+void Room::toAll(std::string text) {
+    std::uint64_t seq = 0;
+    Frame frame = stamp(std::move(text), seq);
+    for (auto& m : members_) sendTo(m, frame, seq);
+}
+
+void Room::toOthers(int except, std::string text) {
+    std::uint64_t seq = 0;
+    Frame frame = stamp(std::move(text), seq);
+    toOthers(except, frame, seq);
+}
+
+void Room::toOthers(int except, const Frame& frame, std::uint64_t seq) {
+    for (auto& m : members_)
+        if (m.id != except) sendTo(m, frame, seq);
+}
+
+int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created,
+                const Resumable* resumable) {
     std::lock_guard lock(mutex_);
     int id = nextMember_++;
-    members_.push_back(Member{id, std::move(peer), info});
+    members_.push_back(Member{id, std::move(peer), info, nullptr});
     // Whoever showed an identity first keeps it; a newcomer with a copy of it shows none.
     if (auto identity = identityIn(info.props); identity && identityHeldByOther(id, *identity))
         members_.back().info.props.erase(members_.back().info.props.find(identityProperty));
-    const Member& me = members_.back();
+    if (resumable) {
+        members_.back().resume = std::make_unique<ResumableSeat>();
+        members_.back().resume->token = resumable->token;
+        numbered_ = true;
+        resumeLimits_ = resumable->limits;
+        onOverflow_ = resumable->onOverflow;
+    }
+    Member& me = members_.back();
 
     std::vector<PlayerView> players;
     players.reserve(members_.size());
@@ -101,41 +148,66 @@ int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created
     }
     // The others hear of the newcomer first: once a client is told it has joined, everyone already in
     // the room has the news queued, so nothing it sends them can overtake it.
-    toOthers(id, makeFrame(event::playerEntered(view(me))));
+    toOthers(id, event::playerEntered(view(me)));
     RoomView room{&name_, &lobby_, maxPlayers_, open_, visible_, &props_, &lobbyProps_};
-    me.peer->deliver(makeFrame(event::joined(room, created, id, members_.front().id, players)));
-    for (const auto& frame : buffered_) me.peer->deliver(frame);
+    const std::string tokenText = resumable ? resumable->token.hex() : std::string();
+    std::uint64_t seq = 0;
+    Frame joined = stamp(event::joined(room, created, id, members_.front().id, players, tokenText,
+                                       resumeLimits_.grace.count()),
+                         seq);
+    sendTo(me, joined, seq);
+    for (const auto& frame : buffered_) {
+        if (numbered_) {
+            Frame numbered = stamp(*frame, seq);
+            sendTo(me, numbered, seq);
+        } else {
+            me.peer->deliver(frame);
+        }
+    }
     return id;
 }
 
-void Room::leave(int member) {
-    std::lock_guard lock(mutex_);
-    auto it =
-        std::find_if(members_.begin(), members_.end(), [member](const Member& m) { return m.id == member; });
-    if (it == members_.end()) return;
+void Room::removeLocked(std::vector<Member>::iterator it) {
+    const int member = it->id;
     bool wasMaster = it == members_.begin();
     members_.erase(it);
     if (members_.empty()) return;
-    toAll(makeFrame(event::playerLeft(member)));
-    if (wasMaster) toAll(makeFrame(event::masterSwitched(members_.front().id)));
+    toAll(event::playerLeft(member));
+    if (wasMaster) toAll(event::masterSwitched(members_.front().id));
 }
 
-std::optional<ErrorCode> Room::call(int from, Target target, const Frame& frame) {
+bool Room::leave(int member, const Peer* peer) {
     std::lock_guard lock(mutex_);
+    auto it =
+        std::find_if(members_.begin(), members_.end(), [member](const Member& m) { return m.id == member; });
+    if (it == members_.end()) return false;
+    if (peer && it->peer.get() != peer) return false;
+    removeLocked(it);
+    return true;
+}
+
+std::optional<ErrorCode> Room::call(int from, Target target, std::string text) {
+    std::lock_guard lock(mutex_);
+    if (target == Target::OthersBuffered) {
+        if (buffered_.size() >= maxBuffered_) return ErrorCode::BufferFull;
+        // Kept without the seq, which every later newcomer gets afresh.
+        if (numbered_) buffered_.push_back(makeFrame(text));
+    }
+    std::uint64_t seq = 0;
+    Frame frame = stamp(std::move(text), seq);
     switch (target) {
     case Target::OthersBuffered:
-        if (buffered_.size() >= maxBuffered_) return ErrorCode::BufferFull;
-        buffered_.push_back(frame);
-        toOthers(from, frame);
+        if (!numbered_) buffered_.push_back(frame);
+        toOthers(from, frame, seq);
         break;
     case Target::Others:
-        toOthers(from, frame);
+        toOthers(from, frame, seq);
         break;
     case Target::Master:
-        if (!members_.empty()) members_.front().peer->deliver(frame);
+        if (!members_.empty()) sendTo(members_.front(), frame, seq);
         break;
     case Target::All:
-        toAll(frame);
+        for (auto& m : members_) sendTo(m, frame, seq);
         break;
     }
     return std::nullopt;
@@ -159,7 +231,7 @@ std::optional<ErrorCode> Room::set(int by, const req::SetRoom& change,
     if (changed.empty() && !open && !visible && !lobbyProps) return std::nullopt;
     // The lobby first: whoever hears of the change can rely on matchmaking knowing it too.
     if (publish) publish(listingLocked());
-    toAll(makeFrame(event::roomChanged(by, changed, open, visible, lobbyProps)));
+    toAll(event::roomChanged(by, changed, open, visible, lobbyProps));
     return std::nullopt;
 }
 
@@ -173,7 +245,7 @@ std::optional<ErrorCode> Room::setPlayerProps(int by, int member, const Property
         return ErrorCode::IdTaken;
     PropertyUpdate changed;
     if (!applyUpdate(target->info.props, update, maxProps_, &changed)) return ErrorCode::TooLarge;
-    if (!changed.empty()) toAll(makeFrame(event::playerChanged(by, member, &changed, nullptr)));
+    if (!changed.empty()) toAll(event::playerChanged(by, member, &changed, nullptr));
     return std::nullopt;
 }
 
@@ -182,7 +254,7 @@ void Room::setNickname(int member, const std::string& nickname) {
     Member* m = find(member);
     if (!m || m->info.nickname == nickname) return;
     m->info.nickname = nickname;
-    toAll(makeFrame(event::playerChanged(member, member, nullptr, &nickname)));
+    toAll(event::playerChanged(member, member, nullptr, &nickname));
 }
 
 } // namespace quarnix::rooms

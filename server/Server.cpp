@@ -207,6 +207,8 @@ void Server::stop(std::chrono::milliseconds grace) {
     // Whoever did not answer the close in time is cut off, so that rooms let go of everyone.
     for (auto& c : registry_.all()) c->abort();
     waitFor([this] { return registry_.empty(); }, std::chrono::milliseconds(1000));
+    // No held seat may leave now and tell a connection whose thread is about to go.
+    context_.resume.stop();
 
     guards_.clear();
     for (auto& loop : loops_) loop->stop();

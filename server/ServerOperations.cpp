@@ -32,6 +32,9 @@ std::string Server::metricsText() const {
     s.admitted = registry_.admitted.load(std::memory_order_relaxed);
     s.rooms = directory_->roomCount();
     s.refusedForDescriptors = refusedForFds_.load(std::memory_order_relaxed);
+    s.resumed = context_.resume.resumed.load(std::memory_order_relaxed);
+    s.resumesRefused = context_.resume.refused.load(std::memory_order_relaxed);
+    s.seatsExpired = context_.resume.expired.load(std::memory_order_relaxed);
     s.ready = health().ready;
     s.startTime = startTime_;
     return renderMetrics(s);

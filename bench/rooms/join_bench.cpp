@@ -19,6 +19,7 @@
 // and the commands the scripts run inside Redis) around each single request: the round trips per join of each
 // kind, per leave and per relayed call. Loopback only; every read has a timeout and every loop a deadline.
 
+#include "BenchClient.h"
 #include "RedisLink.h"
 #include "Server.h"
 
@@ -43,47 +44,9 @@
 #include <vector>
 
 using namespace quarnix::rooms;
-using nlohmann::json;
-using Clock = std::chrono::steady_clock;
-namespace ws = boost::beast::websocket;
+using namespace quarnix::rooms::bench;
 
 namespace {
-
-class Client {
-  public:
-    explicit Client(unsigned short port) : ws_(ioc_) {
-        boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), port);
-        ws_.next_layer().connect(endpoint);
-        ws_.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
-        // A blocked read ends after this, so a lost reply fails the run instead of hanging it.
-        timeval tv{5, 0};
-        ::setsockopt(ws_.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        ws_.handshake("127.0.0.1", "/");
-        ws_.text(true);
-        request({{"type", "hello"}, {"version", "1.2.2"}, {"nickname", "bench"}});
-    }
-    json request(const json& m) {
-        send(m);
-        return read();
-    }
-    void send(const json& m) { ws_.write(boost::asio::buffer(m.dump())); }
-    json read() {
-        buffer_.clear();
-        ws_.read(buffer_);
-        return json::parse(boost::beast::buffers_to_string(buffer_.data()));
-    }
-    json expect(const char* type) {
-        json m = read();
-        if (m.value("type", "") != type)
-            throw std::runtime_error(std::string("expected ") + type + ": " + m.dump());
-        return m;
-    }
-
-  private:
-    boost::asio::io_context ioc_;
-    ws::stream<boost::asio::ip::tcp::socket> ws_;
-    boost::beast::flat_buffer buffer_;
-};
 
 // Round trips to Redis, from INFO commandstats: the commands a node sends itself (scripts, their
 // loading, AUTH and SELECT), not the ones its scripts run inside Redis, which are counted there too.
@@ -122,17 +85,6 @@ class RedisCounter {
   private:
     redisContext* c_ = nullptr;
 };
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())));
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(i), v.end());
-    return v[i];
-}
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 struct Nodes {
     std::vector<std::unique_ptr<Server>> servers;

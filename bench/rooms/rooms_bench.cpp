@@ -39,19 +39,22 @@ class CountingPeer final : public Peer {
     std::size_t bytes = 0;
 };
 
+// Arg 1: both players can resume, so every frame is numbered and kept for what a drop may lose.
 void relayInRoom(benchmark::State& state) {
     RoomOptions options;
     options.maxPlayers = 3;
     Room room("1.2.2", "bench", LobbyRef{}, options, 64, 32);
     auto a = std::make_shared<CountingPeer>(), b = std::make_shared<CountingPeer>();
-    int ida = room.enter(a, PlayerInfo{"u1", "A", {}}, true);
-    room.enter(b, PlayerInfo{"u2", "B", {}}, false);
+    Room::Resumable resumable{ResumeToken::random(), ResumeLimits{}, {}};
+    const Room::Resumable* canResume = state.range(0) ? &resumable : nullptr;
+    int ida = room.enter(a, PlayerInfo{"u1", "A", {}}, true, canResume);
+    room.enter(b, PlayerInfo{"u2", "B", {}}, false, canResume);
     auto parsed = std::get<Request>(parseRequest(moveFrame, MessageLimits{}));
     const auto& call = std::get<req::Call>(parsed);
-    for (auto _ : state) room.call(ida, call.target, makeFrame(event::call(ida, call.name, call.args)));
+    for (auto _ : state) room.call(ida, call.target, event::call(ida, call.name, call.args));
     benchmark::DoNotOptimize(b->bytes);
 }
-BENCHMARK(relayInRoom);
+BENCHMARK(relayInRoom)->Arg(0)->Arg(1);
 
 // The counters one relayed call between two players moves on the network threads: the message and
 // its bytes in, the call, the message and its bytes out and the write, each on the thread's own

@@ -31,6 +31,8 @@ struct Gamelanguage {
     std::array<std::string, 2> AllPiecesAreBlocked{"All pieces were blocked",
                                                    "Alle Spielsteine waren blockiert"};
     std::array<std::string, 2> Disconnectetd{"Disconnected", "Verbindung getrennt"};
+    // A seat whose connection dropped and is being taken back (the server holds it for a while).
+    std::array<std::string, 2> Reconnecting{"reconnecting", "verbindet neu"};
     std::array<std::string, 2> NoPiecesToSteal{"No pieces to steal", "Keine Spielsteine zum Klauen"};
     std::array<std::string, 2> Yes{"Yes", "Ja"};
     std::array<std::string, 2> NoThanks{"No", "Nein"};

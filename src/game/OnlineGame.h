@@ -44,6 +44,11 @@ class OnlineGame final : public online::RemoteCalls, public online::RoomListener
     bool takesCalls() const override { return true; }
     void onCall(const online::RoomCall& call) override;
     void onPlayerLeft(const online::RoomPlayer& player) override;
+    // A dropped connection being resumed, another seat's or this device's (game/OnlineReconnect.cpp).
+    void onPlayerReconnecting(const online::RoomPlayer& player) override;
+    void onPlayerReconnected(const online::RoomPlayer& player) override;
+    void onReconnecting() override;
+    void onReconnected() override;
 
     // The member playing a seat: the person's member, or the master for a computer seat; 0 for none.
     int memberOfSeat(int seat) const;
@@ -76,6 +81,7 @@ class OnlineGame final : public online::RemoteCalls, public online::RoomListener
     void logBoard();
     void logBoardAfterSend(const std::string& operation, const std::vector<online::RemoteArgument>& args);
     void clearTurnStateIfPassed();
+    void showReconnecting(int member, bool away);
 
     void receiveSetStoneTo(const online::RoomCall& call);
     void receiveStealStone(const online::RoomCall& call);

@@ -1,5 +1,6 @@
 #include "online/RoomClient.h"
 
+#include "online/ServerMessages.h"
 #include "platform/Platform.h"
 
 #include <nlohmann/json.hpp>
@@ -23,90 +24,6 @@ json toJson(const Properties& props) {
     json out = json::object();
     for (const auto& [key, value] : props) out[key] = toJson(value);
     return out;
-}
-
-// A 32-bit integer, or nothing: a number of any other size or kind is a malformed message.
-std::optional<int> int32(const json& v) {
-    if (!v.is_number_integer()) return std::nullopt;
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-        return static_cast<int>(u);
-    }
-    const auto i = v.get<std::int64_t>();
-    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(i);
-}
-
-struct Malformed {
-    std::string what;
-};
-
-int requiredInt(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end()) throw Malformed{std::string("no \"") + key + "\""};
-    const auto v = int32(*it);
-    if (!v) throw Malformed{std::string("\"") + key + "\" is not a 32-bit integer"};
-    return *v;
-}
-
-std::string requiredString(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) throw Malformed{std::string("\"") + key + "\" is not a text"};
-    return it->get<std::string>();
-}
-
-std::string optionalString(const json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-const json& requiredObject(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_object())
-        throw Malformed{std::string("\"") + key + "\" is not an object"};
-    return *it;
-}
-
-PropertyValue propertyValue(const json& v) {
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_string()) return v.get<std::string>();
-    if (const auto i = int32(v)) return *i;
-    throw Malformed{"a property value is neither a 32-bit integer, a boolean nor a text"};
-}
-
-// Applies a change as the server reports it: null removes a key.
-void applyProperties(Properties& props, const json& change) {
-    if (!change.is_object()) throw Malformed{"properties are not an object"};
-    for (const auto& [key, value] : change.items()) {
-        if (value.is_null())
-            props.erase(key);
-        else
-            props.insert_or_assign(key, propertyValue(value));
-    }
-}
-
-RoomPlayer readPlayer(const json& p) {
-    if (!p.is_object()) throw Malformed{"a player is not an object"};
-    RoomPlayer player;
-    player.member = requiredInt(p, "member");
-    if (player.member < 1) throw Malformed{"member ids start at 1"};
-    player.userId = optionalString(p, "userId");
-    player.nickname = optionalString(p, "nickname");
-    if (const auto it = p.find("props"); it != p.end()) applyProperties(player.props, *it);
-    return player;
-}
-
-RemoteArgument readArgument(const json& a) {
-    if (a.is_boolean()) return a.get<bool>();
-    if (a.is_null()) return PlayerRef{0};
-    if (a.is_object()) {
-        const int member = requiredInt(a, "member");
-        if (member < 1) throw Malformed{"member ids start at 1"};
-        return PlayerRef{member};
-    }
-    if (const auto i = int32(a)) return *i;
-    throw Malformed{"an argument is neither a 32-bit integer, a boolean nor a player"};
 }
 
 json argumentJson(const RemoteArgument& argument) {
@@ -166,6 +83,9 @@ void RoomClient::openSession(const std::string& url) {
 }
 
 void RoomClient::disconnect() {
+    // Leaving on purpose: without this the server would hold the seat for a resume.
+    if (state_ == State::InRoom) transport_.send(json{{"type", "leaveRoom"}}.dump());
+    stopReconnecting();
     ++session_;
     if (state_ != State::Disconnected) transport_.close();
     state_ = State::Disconnected;
@@ -181,6 +101,7 @@ void RoomClient::disconnect() {
 }
 
 void RoomClient::leaveRoomState() {
+    seat_ = {};
     roomName_.clear();
     maxPlayers_ = 0;
     open_ = true;
@@ -193,15 +114,17 @@ void RoomClient::leaveRoomState() {
 
 void RoomClient::pump() {
     transport_.pump();
+    if (tryPending_ && platform::engine().scheduler().now() >= nextTry_) tryReconnect();
 }
 
 void RoomClient::onTransport(const platform::RoomTransport::Event& event) {
     using Kind = platform::RoomTransport::Event::Kind;
     switch (event.kind) {
     case Kind::Opened: {
-        json hello = {{"type", "hello"}, {"version", version_}};
+        // Every hello says the client can take its seat back after a drop (online/Reconnect.cpp).
+        json hello = {{"type", "hello"}, {"version", version_}, {"resume", true}};
         if (!nickname_.empty()) hello["nickname"] = nickname_;
-        send(hello.dump());
+        transport_.send(hello.dump());
         return;
     }
     case Kind::Text:
@@ -262,6 +185,8 @@ void RoomClient::handleClosed(const std::string& why) {
         openSession(url_);
         return;
     }
+    // A seat in a room is worth getting back: the server holds it for a while.
+    if (reconnectAfterDrop()) return;
     // The listener has known the client as connected since the first welcome, moves or not.
     const bool welcomed = state_ >= State::Connected || move_.phase != Move::Phase::None;
     if (!welcomed && !untried_.empty()) {
@@ -271,6 +196,10 @@ void RoomClient::handleClosed(const std::string& why) {
         openSession(url_);
         return;
     }
+    closedForGood(why, welcomed);
+}
+
+void RoomClient::closedForGood(const std::string& why, bool welcomed) {
     ++session_;
     state_ = State::Disconnected;
     userId_.clear();
@@ -309,155 +238,168 @@ const RoomPlayer* RoomClient::everPlayer(int member) const {
 }
 
 void RoomClient::handleText(const std::string& text) {
-    const json message = json::parse(text, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) return dropped("not a JSON object", text);
-    const auto type = message.find("type");
-    if (type == message.end() || !type->is_string()) return dropped("no type", text);
-    const std::string kind = type->get<std::string>();
-    const std::uint64_t session = session_;
-    RoomListener* listener = listener_;
-    try {
-        if (kind == "welcome") {
-            if (state_ != State::Connecting) throw Malformed{"a second welcome"};
-            userId_ = requiredString(message, "userId");
-            state_ = State::Connected;
-            untried_.clear(); // a later loss of this connection is a disconnect, not a failover
-            if (move_.phase == Move::Phase::Connecting)
-                arrived();
-            else if (listener)
-                listener->onConnectedToMaster();
-        } else if (kind == "redirect") {
-            if (state_ != State::Joining || move_.phase == Move::Phase::Connecting)
-                throw Malformed{"a redirect with no room request in flight"};
-            followRedirect(requiredString(message, "address"), requiredString(message, "name"),
-                           optionalString(message, "hold"));
-        } else if (kind == "lobbyJoined") {
-            if (state_ < State::Connected) throw Malformed{"not connected"};
-            if (state_ != State::InRoom) state_ = State::InLobby;
-            if (listener) listener->onJoinedLobby();
-        } else if (kind == "joined") {
-            const json& room = requiredObject(message, "room");
-            const int you = requiredInt(message, "you");
-            const int master = requiredInt(message, "master");
-            const auto list = message.find("players");
-            if (list == message.end() || !list->is_array()) throw Malformed{"no player list"};
-            std::vector<RoomPlayer> players;
-            for (const auto& p : *list) players.push_back(readPlayer(p));
-            Properties props;
-            if (const auto it = room.find("props"); it != room.end()) applyProperties(props, *it);
-            const int maxPlayers = requiredInt(room, "maxPlayers");
-            const auto open = room.find("open");
-            const auto created = message.find("created");
-            // Read whole before anything changes: a malformed message leaves the state as it was.
-            roomName_ = optionalString(room, "name");
-            maxPlayers_ = maxPlayers;
-            open_ = open == room.end() || !open->is_boolean() || open->get<bool>();
-            roomProps_ = std::move(props);
-            players_ = std::move(players);
-            roster_.clear();
-            for (const auto& p : players_) roster_[p.member] = p;
-            you_ = you;
-            master_ = master;
-            state_ = State::InRoom;
-            move_ = {};
-            const bool byMe = created != message.end() && created->is_boolean() && created->get<bool>();
-            if (listener) {
-                if (byMe)
-                    listener->onCreatedRoom();
-                else
-                    listener->onJoinedRoom();
-            }
-        } else if (kind == "left") {
-            leaveRoomState();
-            state_ = State::Connected;
-        } else if (kind == "playerEntered") {
-            if (!inRoom()) throw Malformed{"not in a room"};
-            RoomPlayer entered = readPlayer(requiredObject(message, "player"));
-            if (findPlayer(entered.member)) throw Malformed{"the member is in the room already"};
-            players_.push_back(entered);
-            roster_[entered.member] = entered;
-            if (listener) listener->onPlayerEntered(players_.back());
-        } else if (kind == "playerLeft") {
-            if (!inRoom()) throw Malformed{"not in a room"};
-            const int member = requiredInt(message, "member");
-            auto it = std::find_if(players_.begin(), players_.end(),
-                                   [member](const RoomPlayer& p) { return p.member == member; });
-            if (it == players_.end()) throw Malformed{"no such member"};
-            RoomPlayer gone = *it;
-            players_.erase(it);
-            if (listener) listener->onPlayerLeft(gone);
-        } else if (kind == "masterSwitched") {
-            if (!inRoom()) throw Malformed{"not in a room"};
-            master_ = requiredInt(message, "master");
-            if (listener) listener->onMasterSwitched(master_);
-        } else if (kind == "roomChanged") {
-            if (!inRoom()) throw Malformed{"not in a room"};
-            Properties props = roomProps_;
-            if (const auto it = message.find("props"); it != message.end()) applyProperties(props, *it);
-            roomProps_ = std::move(props);
-            if (const auto it = message.find("open"); it != message.end() && it->is_boolean())
-                open_ = it->get<bool>();
-            if (listener) listener->onRoomPropertiesChanged();
-        } else if (kind == "playerChanged") {
-            if (!inRoom()) throw Malformed{"not in a room"};
-            RoomPlayer* changed = findPlayer(requiredInt(message, "member"));
-            if (!changed) throw Malformed{"no such member"};
-            Properties props = changed->props;
-            if (const auto it = message.find("props"); it != message.end()) applyProperties(props, *it);
-            changed->props = std::move(props);
-            if (const auto it = message.find("nickname"); it != message.end() && it->is_string())
-                changed->nickname = it->get<std::string>();
-            roster_[changed->member] = *changed;
-            if (listener) listener->onPlayerPropertiesChanged(*changed);
-        } else if (kind == "call") {
-            if (!inRoom()) throw Malformed{"not in a room"};
-            RoomCall call;
-            call.from = requiredInt(message, "from");
-            call.name = requiredString(message, "name");
-            const auto args = message.find("args");
-            if (args != message.end()) {
-                if (!args->is_array()) throw Malformed{"the arguments are not a list"};
-                for (const auto& a : *args) call.args.push_back(readArgument(a));
-            }
-            if (listener && listener->takesCalls())
-                listener->onCall(call);
-            else
-                kept_.push_back(std::move(call));
-        } else if (kind == "error") {
-            const std::string code = optionalString(message, "code");
-            const std::string why = optionalString(message, "message");
-            const std::string request = optionalString(message, "request");
-            const bool roomRequest = request == "joinRandom" || request == "createRoom" ||
-                                     request == "joinRoom" || request == "joinOrCreate";
-            if (request == "joinRoom" && move_.phase == Move::Phase::Joining && retryAfterFailedMove(code))
-                return;
-            if (roomRequest) move_ = {};
-            if (roomRequest && state_ == State::Joining) state_ = State::InLobby;
-            if (request == "hello" && state_ == State::Connecting) {
-                // The server does not take this client (another application version): no connection.
-                transport_.close();
-                handleClosed("the server refused the hello: " + code);
-            } else if (request == "joinRandom" && code == "no_match") {
-                if (listener) listener->onJoinRandomFailed(code, why);
-            } else {
-                platform::engine().errorLog().error("Room: the server refused " +
-                                                    (request.empty() ? std::string("a message") : request) +
-                                                    ": " + code + " " + why);
-            }
-        } else if (kind == "pong") {
-            // The answer to a ping; the connection is alive.
-        } else {
-            dropped("unknown type " + kind.substr(0, 32), text);
-        }
-    } catch (const Malformed& malformed) {
-        dropped(malformed.what, text);
-    } catch (const json::exception& failure) {
-        dropped(failure.what(), text);
+    auto parsed = parseServerMessage(text);
+    if (const auto* malformed = std::get_if<Malformed>(&parsed)) return dropped(malformed->what, text);
+    const ServerMessage& message = std::get<ServerMessage>(parsed);
+    if (message.seq != 0 && !freshRoomFrame(message.seq)) return; // had it before the connection dropped
+    std::visit([&](const auto& m) { on(m, text); }, message.body);
+}
+
+void RoomClient::on(const msg::Welcome& m, const std::string& text) {
+    if (state_ != State::Connecting) return dropped("a second welcome", text);
+    userId_ = m.userId;
+    state_ = State::Connected;
+    untried_.clear(); // a later loss of this connection is a disconnect, not a failover
+    if (reconnecting_)
+        sendResume();
+    else if (move_.phase == Move::Phase::Connecting)
+        arrived();
+    else if (listener_)
+        listener_->onConnectedToMaster();
+}
+
+void RoomClient::on(const msg::Redirect& m, const std::string& text) {
+    if (reconnecting_ && m.request == "resume") return followResumeRedirect(m.address, m.name);
+    if (state_ != State::Joining || move_.phase == Move::Phase::Connecting)
+        return dropped("a redirect with no room request in flight", text);
+    followRedirect(m.address, m.name, m.hold);
+}
+
+void RoomClient::on(const msg::LobbyJoined&, const std::string& text) {
+    if (state_ < State::Connected) return dropped("not connected", text);
+    if (state_ != State::InRoom) state_ = State::InLobby;
+    if (listener_) listener_->onJoinedLobby();
+}
+
+void RoomClient::on(const msg::Joined& m, const std::string&) {
+    roomName_ = m.roomName;
+    maxPlayers_ = m.maxPlayers;
+    open_ = m.open;
+    roomProps_ = m.roomProps;
+    players_ = m.players;
+    for (int member : m.reconnecting)
+        if (RoomPlayer* p = findPlayer(member)) p->reconnecting = true;
+    roster_.clear();
+    for (const auto& p : players_) roster_[p.member] = p;
+    you_ = m.you;
+    master_ = m.master;
+    state_ = State::InRoom;
+    move_ = {};
+    rememberSeat(m.resumeToken, platform::Millis(std::max(0, m.resumeGraceMs)));
+    if (listener_) {
+        if (m.created)
+            listener_->onCreatedRoom();
+        else
+            listener_->onJoinedRoom();
     }
-    (void)session;
+}
+
+void RoomClient::on(const msg::Left&, const std::string&) {
+    leaveRoomState();
+    state_ = State::Connected;
+}
+
+void RoomClient::on(const msg::PlayerEntered& m, const std::string& text) {
+    if (!inRoom()) return dropped("not in a room", text);
+    if (findPlayer(m.player.member)) return dropped("the member is in the room already", text);
+    players_.push_back(m.player);
+    roster_[m.player.member] = m.player;
+    if (listener_) listener_->onPlayerEntered(players_.back());
+}
+
+void RoomClient::on(const msg::PlayerLeft& m, const std::string& text) {
+    if (!inRoom()) return dropped("not in a room", text);
+    auto it = std::find_if(players_.begin(), players_.end(),
+                           [&](const RoomPlayer& p) { return p.member == m.member; });
+    if (it == players_.end()) return dropped("no such member", text);
+    RoomPlayer gone = *it;
+    players_.erase(it);
+    if (listener_) listener_->onPlayerLeft(gone);
+}
+
+void RoomClient::on(const msg::MasterSwitched& m, const std::string& text) {
+    if (!inRoom()) return dropped("not in a room", text);
+    master_ = m.master;
+    if (listener_) listener_->onMasterSwitched(master_);
+}
+
+void RoomClient::on(const msg::RoomChanged& m, const std::string& text) {
+    if (!inRoom()) return dropped("not in a room", text);
+    applyPropertyChange(roomProps_, m.props);
+    if (m.open) open_ = *m.open;
+    if (listener_) listener_->onRoomPropertiesChanged();
+}
+
+void RoomClient::on(const msg::PlayerChanged& m, const std::string& text) {
+    if (!inRoom()) return dropped("not in a room", text);
+    RoomPlayer* changed = findPlayer(m.member);
+    if (!changed) return dropped("no such member", text);
+    applyPropertyChange(changed->props, m.props);
+    if (m.nickname) changed->nickname = *m.nickname;
+    roster_[changed->member] = *changed;
+    if (listener_) listener_->onPlayerPropertiesChanged(*changed);
+}
+
+void RoomClient::on(const msg::Call& m, const std::string& text) {
+    if (!inRoom()) return dropped("not in a room", text);
+    if (listener_ && listener_->takesCalls())
+        listener_->onCall(m.call);
+    else
+        kept_.push_back(m.call);
+}
+
+void RoomClient::on(const msg::Error& m, const std::string&) {
+    const bool roomRequest = m.request == "joinRandom" || m.request == "createRoom" ||
+                             m.request == "joinRoom" || m.request == "joinOrCreate";
+    if (m.request == "joinRoom" && move_.phase == Move::Phase::Joining && retryAfterFailedMove(m.code))
+        return;
+    if (m.request == "resume" && reconnecting_)
+        return giveUpReconnect("the seat could not be resumed: " + m.code);
+    if (roomRequest) move_ = {};
+    if (roomRequest && state_ == State::Joining) state_ = State::InLobby;
+    if (m.request == "hello" && state_ == State::Connecting) {
+        // The server does not take this client (another application version): no connection.
+        transport_.close();
+        handleClosed("the server refused the hello: " + m.code);
+    } else if (m.request == "joinRandom" && m.code == "no_match") {
+        if (listener_) listener_->onJoinRandomFailed(m.code, m.message);
+    } else {
+        platform::engine().errorLog().error("Room: the server refused " +
+                                            (m.request.empty() ? std::string("a message") : m.request) +
+                                            ": " + m.code + " " + m.message);
+    }
+}
+
+void RoomClient::on(const msg::Pong&, const std::string&) {
+    // The answer to a ping; the connection is alive.
+}
+
+void RoomClient::on(const msg::PlayerReconnecting& m, const std::string& text) {
+    markReconnecting(m.member, true, text);
+}
+
+void RoomClient::on(const msg::PlayerReconnected& m, const std::string& text) {
+    markReconnecting(m.member, false, text);
+}
+
+void RoomClient::markReconnecting(int member, bool away, const std::string& text) {
+    if (!inRoom()) return dropped("not in a room", text);
+    RoomPlayer* p = findPlayer(member);
+    if (!p) return dropped("no such member", text);
+    p->reconnecting = away;
+    if (!listener_) return;
+    if (away)
+        listener_->onPlayerReconnecting(*p);
+    else
+        listener_->onPlayerReconnected(*p);
 }
 
 void RoomClient::send(const std::string& text) {
+    if (reconnecting_) {
+        // Kept for the resumed seat, within reason: a game sends a few calls a turn.
+        if (unsent_.size() < 256) unsent_.push_back(text);
+        return;
+    }
     if (state_ == State::Disconnected) return;
     transport_.send(text);
 }
@@ -548,7 +490,7 @@ void RoomClient::setRoomOpenAndVisible(bool open, bool visible) {
 
 void RoomClient::sendCall(const char* target, const std::string& operation,
                           const std::vector<RemoteArgument>& args) {
-    if (!inRoom()) return;
+    if (!inRoom() && !reconnecting_) return;
     json list = json::array();
     for (const auto& a : args) list.push_back(argumentJson(a));
     send(json{{"type", "call"}, {"target", target}, {"name", operation}, {"args", std::move(list)}}.dump());

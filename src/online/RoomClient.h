@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/Reconnect.h"
 #include "online/RemoteCalls.h"
 #include "platform/RoomTransport.h"
 
@@ -15,6 +16,25 @@
 
 namespace quarnix::online {
 
+namespace msg { // online/ServerMessages.h
+struct Welcome;
+struct Redirect;
+struct LobbyJoined;
+struct Joined;
+struct Left;
+struct PlayerEntered;
+struct PlayerLeft;
+struct MasterSwitched;
+struct RoomChanged;
+struct PlayerChanged;
+struct Call;
+struct Error;
+struct Pong;
+struct Resumed;
+struct PlayerReconnecting;
+struct PlayerReconnected;
+} // namespace msg
+
 // A room or player property: 32-bit integers, booleans and short texts.
 using PropertyValue = std::variant<int, bool, std::string>;
 using Properties = std::map<std::string, PropertyValue, std::less<>>;
@@ -24,6 +44,7 @@ struct RoomPlayer {
     std::string userId;
     std::string nickname;
     Properties props;
+    bool reconnecting = false; // its connection dropped; the server holds its seat for a while
     // The text of a property ("" when it is not a text or not set).
     std::string text(std::string_view key) const;
 };
@@ -64,6 +85,13 @@ class RoomListener {
     virtual void onMasterSwitched(int /*member*/) {}
     virtual void onPlayerPropertiesChanged(const RoomPlayer&) {}
     virtual void onRoomPropertiesChanged() {}
+    // Another member's connection dropped and its seat waits for it; then it is back (or leaves).
+    virtual void onPlayerReconnecting(const RoomPlayer&) {}
+    virtual void onPlayerReconnected(const RoomPlayer&) {}
+    // This client lost its connection in a room and is getting its seat back; then it has it again.
+    // When that fails, onDisconnected follows.
+    virtual void onReconnecting() {}
+    virtual void onReconnected() {}
     // Remote calls reach only a listener that takes them (the game screen); until one does, the
     // client keeps them, so that a game screen that starts late still gets everything sent to it.
     virtual bool takesCalls() const { return false; }
@@ -126,8 +154,12 @@ class RoomClient final : public RemoteCalls {
                   bool buffered = false) override;
     void toMaster(const std::string& operation, const std::vector<RemoteArgument>& args) override;
     void toAll(const std::string& operation, const std::vector<RemoteArgument>& args) override;
-    bool isMaster() const override { return inRoom() && you_ != 0 && you_ == master_; }
-    bool connectedAndInRoom() const override { return inRoom(); }
+    bool isMaster() const override { return (inRoom() || reconnecting_) && you_ != 0 && you_ == master_; }
+    // A seat being resumed still counts: the game waits for it instead of ending for this device.
+    bool connectedAndInRoom() const override { return inRoom() || reconnecting_; }
+    bool reconnecting() const { return reconnecting_; }
+    // Seats taken back after a drop since the client started (for tests and tools).
+    int resumes() const { return resumes_; }
 
     // While held (a screen loads), messages wait here and are handled on release, in order.
     void holdMessages() { held_ = true; }
@@ -147,7 +179,34 @@ class RoomClient final : public RemoteCalls {
     void onTransport(const platform::RoomTransport::Event& event);
     void handle(const Inbound& inbound);
     void handleText(const std::string& text);
+    void on(const msg::Welcome& m, const std::string& text);
+    void on(const msg::Redirect& m, const std::string& text);
+    void on(const msg::LobbyJoined& m, const std::string& text);
+    void on(const msg::Joined& m, const std::string& text);
+    void on(const msg::Left& m, const std::string& text);
+    void on(const msg::PlayerEntered& m, const std::string& text);
+    void on(const msg::PlayerLeft& m, const std::string& text);
+    void on(const msg::MasterSwitched& m, const std::string& text);
+    void on(const msg::RoomChanged& m, const std::string& text);
+    void on(const msg::PlayerChanged& m, const std::string& text);
+    void on(const msg::Call& m, const std::string& text);
+    void on(const msg::Error& m, const std::string& text);
+    void on(const msg::Pong& m, const std::string& text);
+    void on(const msg::Resumed& m, const std::string& text);
+    void on(const msg::PlayerReconnecting& m, const std::string& text);
+    void on(const msg::PlayerReconnected& m, const std::string& text);
+    void markReconnecting(int member, bool away, const std::string& text);
+    // Resuming the seat after a drop (online/Reconnect.cpp).
+    void rememberSeat(const std::string& token, platform::Millis grace);
+    bool freshRoomFrame(std::uint64_t seq);
+    bool reconnectAfterDrop();
+    void tryReconnect();
+    void sendResume();
+    void followResumeRedirect(const std::string& address, const std::string& room);
+    void giveUpReconnect(const std::string& why);
+    void stopReconnecting();
     void handleClosed(const std::string& why);
+    void closedForGood(const std::string& why, bool welcomed);
     void drainHeld();
     void deliverKept();
     void send(const std::string& text);
@@ -198,6 +257,14 @@ class RoomClient final : public RemoteCalls {
     std::map<int, RoomPlayer> roster_;
     int you_ = 0;
     int master_ = 0;
+
+    ResumableSeat seat_;
+    ReconnectBackoff backoff_;
+    bool reconnecting_ = false;
+    int resumes_ = 0;
+    bool tryPending_ = false;
+    platform::TimePoint nextTry_{};
+    std::deque<std::string> unsent_; // what the game sent while the seat was being resumed
 
     bool held_ = false;
     bool draining_ = false;

@@ -13,8 +13,6 @@ namespace quarnix::online {
 
 using nlohmann::json;
 
-namespace {
-
 // A node's public address as a redirect gives it: host:port, or [v6]:port. Anything else (a path,
 // user info, spaces) is not followed: the address becomes part of a URL.
 bool plainAddress(const std::string& address) {
@@ -33,6 +31,8 @@ bool plainAddress(const std::string& address) {
     }
     return true;
 }
+
+namespace {
 
 std::string requestType(const std::string& request) {
     const json parsed = json::parse(request, nullptr, false);

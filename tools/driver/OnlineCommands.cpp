@@ -274,6 +274,8 @@ void registerOnlineCommands(Driver& driver) {
         out["state"] = describeState(client->state());
         out["master"] = client->isMaster();
         out["member"] = client->localMember();
+        out["reconnecting"] = client->reconnecting();
+        out["resumes"] = client->resumes();
         Json players = Json::array();
         for (const auto& p : client->players()) players.push_back(p.nickname);
         out["players"] = players;

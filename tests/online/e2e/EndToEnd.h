@@ -76,14 +76,19 @@ class EndToEnd : public ::testing::Test {
 
     // One room server on a port it picks; urls_ lists where clients may connect.
     virtual void startRooms() {
-        server_ = std::make_unique<Process>(std::vector<std::string>{serverProgram_, "--address", "127.0.0.1",
-                                                                     "--port", "0", "--log-level", "warn"});
+        std::vector<std::string> argv{serverProgram_, "--address", "127.0.0.1", "--port", "0",
+                                      "--log-level",  "warn"};
+        for (const auto& option : serverOptions()) argv.push_back(option);
+        server_ = std::make_unique<Process>(argv);
         const auto line = server_->readLine(5s);
         ASSERT_TRUE(line) << "the room server did not start";
         std::smatch port;
         ASSERT_TRUE(std::regex_search(*line, port, std::regex(R"(:(\d+)$)"))) << *line;
         urls_ = {"ws://127.0.0.1:" + port[1].str()};
     }
+
+    // The server holds a dropped seat briefly: the games about players who go see them go soon.
+    virtual std::vector<std::string> serverOptions() const { return {"--resume-grace", "2"}; }
 
     // A person at the online menu, connected to the server at urls_[at].
     Client& client(const std::string& name, std::size_t at = 0) {

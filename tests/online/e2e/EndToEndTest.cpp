@@ -89,7 +89,7 @@ TEST_F(EndToEnd, InAGameOfThreeTheTwoLeftPlayOn) {
     for (Client* c : all) c->send("autoplay lose 30000 120 2");
     for (Client* c : all) EXPECT_TRUE(c->answer(40s).value("ok", false));
     all[2]->kill();
-    for (Client* c : {all[0], all[1]}) c->ask("waitfor gone 2 5000");
+    for (Client* c : {all[0], all[1]}) c->ask("waitfor gone 2 10000"); // after the seat's grace time
     const json before = all[0]->ask("online");
     EXPECT_EQ(before["reasons"][2], "Disconnected");
     EXPECT_EQ(before["over"], false);
@@ -106,7 +106,8 @@ TEST_F(EndToEnd, WhenTheServerIsGoneTheWatchdogStopsTheGame) {
     Client& ben = *benAt;
     server_->kill();
     for (Client* c : {&anna, &ben}) {
-        c->ask("waitfor lost 5000");
+        // After trying to get the seat back for as long as the server said it would hold it.
+        c->ask("waitfor lost 15000");
         const json state = c->ask("online");
         EXPECT_EQ(state["info"], "Disconnected");
     }

@@ -2,6 +2,7 @@
 // nodes find each other and play, and a node that dies takes only its own games with it.
 #include "../../common/LocalPorts.h"
 #include "EndToEnd.h"
+#include "Relay.h"
 
 namespace quarnix::testing {
 namespace {
@@ -21,10 +22,23 @@ class AcrossNodes : public EndToEnd {
         ASSERT_TRUE(listening(redisPort, 10s)) << "redis-server did not start";
         const std::string redisUrl = "redis://127.0.0.1:" + std::to_string(redisPort);
         for (std::size_t i = 0; i < nodeCount; ++i) {
-            const std::string port = std::to_string(freePort());
-            nodes_.push_back(std::make_unique<Process>(std::vector<std::string>{
-                serverProgram_, "--address", "127.0.0.1", "--port", port, "--redis", redisUrl,
-                "--public-address", "127.0.0.1:" + port, "--threads", "2", "--log-level", "warn"}));
+            const unsigned short bound = freePort();
+            const std::string port = std::to_string(bound);
+            std::vector<std::string> argv{serverProgram_,
+                                          "--address",
+                                          "127.0.0.1",
+                                          "--port",
+                                          port,
+                                          "--redis",
+                                          redisUrl,
+                                          "--public-address",
+                                          "127.0.0.1:" + std::to_string(publicPort(i, bound)),
+                                          "--threads",
+                                          "2",
+                                          "--log-level",
+                                          "warn"};
+            for (const auto& option : serverOptions()) argv.push_back(option);
+            nodes_.push_back(std::make_unique<Process>(argv));
             const auto line = nodes_.back()->readLine(10s);
             ASSERT_TRUE(line && line->find("listening on") != std::string::npos)
                 << "node " << i << " did not start";
@@ -35,6 +49,8 @@ class AcrossNodes : public EndToEnd {
         urls_.push_back("ws://127.0.0.1:" + std::to_string(freePort()) + "/ " + urls_[1]);
     }
     static constexpr std::size_t withADeadNode = nodeCount;
+    // Where clients of the other nodes are sent for node i's rooms.
+    virtual unsigned short publicPort(std::size_t /*node*/, unsigned short port) { return port; }
     void TearDown() override {
         EndToEnd::TearDown();
         nodes_.clear();
@@ -95,12 +111,36 @@ TEST_F(AcrossNodes, ANodeThatDiesTakesOnlyItsOwnGames) {
     auto [cleo, dora] = twoPlacementsEach("kept", 2, 1, "Cleo Dora"); // on node 2
     nodes_[0]->kill();
     for (Client* c : {anna, ben}) {
-        c->ask("waitfor lost 5000");
+        c->ask("waitfor lost 15000"); // once the seat could not be resumed
         EXPECT_EQ(c->ask("online")["info"], "Disconnected");
     }
     playToTheEnd({cleo, dora}, {"win", "lose"}, 90);
     for (Client* c : {cleo, dora}) c->ask("wait 1000");
     inStep({cleo, dora});
+}
+
+// Node 0's rooms are reached from other nodes through a relay that can cut the connection.
+class ResumeAcrossNodes : public AcrossNodes {
+  protected:
+    std::vector<std::string> serverOptions() const override { return {"--resume-grace", "15"}; }
+    unsigned short publicPort(std::size_t node, unsigned short port) override {
+        if (node != 0) return port;
+        relay_ = std::make_unique<Relay>(port);
+        return relay_->port();
+    }
+    std::unique_ptr<Relay> relay_;
+};
+
+TEST_F(ResumeAcrossNodes, ACutClientComesBackThroughTheOtherNodeAndTheGameEndsInStep) {
+    // Anna's room is on node 0; Bruno asks node 1, which sends him through the relay to node 0.
+    auto [anna, ben] = twoPlacementsEach("away", 0, 1, "Anna Bruno");
+    relay_->cutAfter(200, 5s);
+    playToTheEnd({anna, ben}, {"win", "lose"}, 120);
+    EXPECT_EQ(relay_->cuts(), 1);
+    for (Client* c : {anna, ben}) c->ask("wait 1000");
+    inStep({anna, ben});
+    // Back by node 1, the one he was given, and its redirect to the room's node.
+    EXPECT_EQ(ben->ask("online")["resumes"], 1);
 }
 
 } // namespace
