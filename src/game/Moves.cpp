@@ -97,17 +97,18 @@ void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
 void Main::announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame) {
     if (!SessionData::onlinegame || !room) return;
     if (PlayerNumber == boardControl.myPlayerNumber)
-        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false, true}, firstOfGame);
+        room->sendToOthers(online::calls::SetStoneTo{StoneNumber, NewFieldPos, PlayerNumber, false, true},
+                           firstOfGame);
     else if (sendsComputerMove(PlayerNumber))
-        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false});
+        room->sendToOthers(online::calls::SetStoneTo{StoneNumber, NewFieldPos, PlayerNumber, false, {}});
 }
 
 void Main::announceRemoval(int StoneNumber, bool NextPlayerB, int remover) {
     if (!SessionData::onlinegame || !room) return;
     if (remover == boardControl.myPlayerNumber)
-        room->toOthers("StealStone", {StoneNumber, NextPlayerB, true});
+        room->sendToOthers(online::calls::StealStone{StoneNumber, NextPlayerB, true});
     else if (sendsComputerMove(remover))
-        room->toOthers("StealStone", {StoneNumber, NextPlayerB});
+        room->sendToOthers(online::calls::StealStone{StoneNumber, NextPlayerB, {}});
 }
 
 void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
