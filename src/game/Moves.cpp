@@ -25,8 +25,21 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
         return;
     const int before = stonePos[StoneNumber];
     if (before != -1 && !isPoint(before)) return;
+    const bool played = DOAnim && NewFieldPos != -1 && !undo && !StartContinueGame;
+    Move move = moveFor(*this, PlayerNumber, before, NewFieldPos);
+    move.piece = StoneNumber;
     // Seat 0's very first placement is kept by the room for players who arrive later.
     const bool firstOfGame = before == -1 && PlayerNumber == 0 && StonesSet[0] == 0;
+    // A move of the game is the rules' to make; this presents it and keeps the books around it.
+    if (played && (before != -1 || (PlayerNumber == Playerturn && !isStealed(StoneNumber)))) {
+        bookMove(move);
+        const bool mill = applyMove(*this, move, ruleOptions());
+        presentPlacing(StoneNumber, NewFieldPos);
+        passAfterMove(move, mill, firstOfGame);
+        return;
+    }
+
+    // Undo, the restore of a saved game, and calls that fit no move of the rules.
     if (NewFieldPos == -1) {
         if (before == -1) return;
         const int owner = Field[before][0];
@@ -40,38 +53,37 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
         if (Playerturn < 0 || Playerturn > 2) return;
         ++StonesSet[Playerturn];
     }
-
     if (DOAnim && !StartContinueGame) {
-        if (NewFieldPos != -1 && !undo) {
-            UndoActions.push_back({StoneNumber, before, PlayerNumber, {}});
-            Move move = moveFor(*this, PlayerNumber, before, NewFieldPos);
-            move.piece = StoneNumber;
-            recordMove(move);
-        }
+        if (played) bookMove(move);
         // Counting with the piece lifted lowers the stored count when it leaves a mill, so closing
         // that mill again, or moving straight into another, counts as new.
         NewMill(PlayerNumber);
     }
-    if (DOAnim) after(platform::Millis(300), [this] { PlayPlaceSound(); });
-
     stonePos[StoneNumber] = NewFieldPos;
     if (NewFieldPos != -1) Field[NewFieldPos] = {PlayerNumber, StoneNumber};
+    if (DOAnim) presentPlacing(StoneNumber, NewFieldPos);
+    if (played) passAfterMove(move, NewMill(PlayerNumber), firstOfGame);
+}
 
-    if (DOAnim) {
-        const platform::Vec2 target =
-            NewFieldPos == -1 ? OriginalStonePos[StoneNumber] : FieldPos[NewFieldPos];
-        sprites[StoneNumber].visible = true;
-        sprites[StoneNumber].glideTo(target, AnimSpeed, platform::engine().scheduler().now());
-    }
+void Main::bookMove(const Move& move) {
+    UndoActions.push_back({move.piece, move.from, move.seat, {}});
+    recordMove(move);
+}
 
-    if (DOAnim && NewFieldPos != -1 && !undo && !StartContinueGame) {
-        const bool mill = NewMill(PlayerNumber);
-        announceMove(StoneNumber, NewFieldPos, PlayerNumber, firstOfGame);
-        if (mill) {
-            removalPending_ = true;
-            WaitVoid(true);
-        } else
-            NextPlayer();
+void Main::presentPlacing(int StoneNumber, int NewFieldPos) {
+    after(platform::Millis(300), [this] { PlayPlaceSound(); });
+    const platform::Vec2 target = NewFieldPos == -1 ? OriginalStonePos[StoneNumber] : FieldPos[NewFieldPos];
+    sprites[StoneNumber].visible = true;
+    sprites[StoneNumber].glideTo(target, AnimSpeed, platform::engine().scheduler().now());
+}
+
+void Main::passAfterMove(const Move& move, bool newMill, bool firstOfGame) {
+    announceMove(move.piece, move.to, move.seat, firstOfGame);
+    if (newMill) {
+        removalPending_ = true;
+        WaitVoid(true);
+    } else {
+        NextPlayer();
     }
 }
 
@@ -97,17 +109,18 @@ void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
 void Main::announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame) {
     if (!SessionData::onlinegame || !room) return;
     if (PlayerNumber == boardControl.myPlayerNumber)
-        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false, true}, firstOfGame);
+        room->sendToOthers(online::calls::SetStoneTo{StoneNumber, NewFieldPos, PlayerNumber, false, true},
+                           firstOfGame);
     else if (sendsComputerMove(PlayerNumber))
-        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false});
+        room->sendToOthers(online::calls::SetStoneTo{StoneNumber, NewFieldPos, PlayerNumber, false, {}});
 }
 
 void Main::announceRemoval(int StoneNumber, bool NextPlayerB, int remover) {
     if (!SessionData::onlinegame || !room) return;
     if (remover == boardControl.myPlayerNumber)
-        room->toOthers("StealStone", {StoneNumber, NextPlayerB, true});
+        room->sendToOthers(online::calls::StealStone{StoneNumber, NextPlayerB, true});
     else if (sendsComputerMove(remover))
-        room->toOthers("StealStone", {StoneNumber, NextPlayerB});
+        room->sendToOthers(online::calls::StealStone{StoneNumber, NextPlayerB, {}});
 }
 
 void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {

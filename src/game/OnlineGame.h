@@ -83,10 +83,10 @@ class OnlineGame final : public online::RemoteCalls, public online::RoomListener
     void clearTurnStateIfPassed();
     void showReconnecting(int member, bool away);
 
-    void receiveSetStoneTo(const online::RoomCall& call);
-    void receiveStealStone(const online::RoomCall& call);
-    void receiveSignalPlayer(const online::RoomCall& call);
-    void receiveSetPlayerdata(const online::RoomCall& call);
+    void receiveSetStoneTo(const online::RoomCall& call, const online::calls::SetStoneTo& c);
+    void receiveStealStone(const online::RoomCall& call, const online::calls::StealStone& c);
+    void receiveSignalPlayer(const online::RoomCall& call, const online::calls::SignalPlayer& c);
+    void receiveSetPlayerdata(const online::RoomCall& call, const online::calls::SetPlayerdata& c);
     void receiveDrawYes(const online::RoomCall& call);
 
     Main& main_;

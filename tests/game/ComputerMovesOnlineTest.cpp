@@ -96,7 +96,9 @@ TEST_F(ComputerMovesOnline, OnlyMovesMadeOnThisDeviceAreSentAndNeverUndo) {
         m.Playerturn = c.seat;
         m.SetStoneTo(13 * c.seat, 4, c.seat, c.undo);
         ASSERT_EQ(room.calls.size(), c.arguments ? 1u : 0u);
-        if (c.arguments) EXPECT_EQ(room.calls[0].args.size(), c.arguments);
+        if (c.arguments) {
+            EXPECT_EQ(room.calls[0].args.size(), c.arguments);
+        }
         platform.unloadScreen();
         room.calls.clear();
         SessionData::onlinegame = false; // the next game starts as one on this device
