@@ -93,8 +93,7 @@ void BoardControl::FieldClick(int Number) {
         return;
     }
 
-    const bool jump = jumpsWith(main->CurrentPlayerStones[myPlayerNumber], SessionData::Jump);
-    if (!main->areNeighbours(oldpos, Number) && !jump) return;
+    if (!reaches(Number)) return;
     const int stone = main->Field[oldpos][1];
     if (!main->isPiece(stone)) return;
     if (offline && SessionData::Undo) main->show(widgets::UndoButton, false);
@@ -102,6 +101,14 @@ void BoardControl::FieldClick(int Number) {
     if (online) main->room->toOthers("SetStoneTo", {stone, Number, myPlayerNumber, false, true});
     actionTaken = true;
     main->SetStoneTo(stone, Number, myPlayerNumber, false, true);
+}
+
+bool BoardControl::reaches(int Number) const {
+    const Main& main = main_;
+    if (!main.isPoint(oldpos) || !main.isPoint(Number) || main.Field[Number][0] != -1) return false;
+    if (myPlayerNumber < 0 || myPlayerNumber > 2) return false;
+    return main.areNeighbours(oldpos, Number) ||
+           jumpsWith(main.CurrentPlayerStones[myPlayerNumber], SessionData::Jump);
 }
 
 void BoardControl::removalTap(int Number) {
