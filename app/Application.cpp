@@ -52,6 +52,11 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
     platform_->setModel(model_.get());
     platform_->setScreenFactory(createScreen);
     platform::install(platform_.get());
+    playAids_ = std::make_unique<PlayAidSettings>(platform_->dataFolder());
+    connect(model_.get(), &platform::qt::ScreenModel::widgetsChanged, playAids_.get(),
+            &PlayAidSettings::checkLanguage);
+    connect(model_.get(), &platform::qt::ScreenModel::screenChanged, playAids_.get(),
+            &PlayAidSettings::checkLanguage);
     rooms_ = std::make_unique<platform::qt::QtRoomTransport>();
     platform::installRoomTransport(rooms_.get());
 }
@@ -72,6 +77,7 @@ bool Application::start() {
         qmlRegisterType<PiecePicture>("Quarnix", 1, 0, "PiecePicture");
         qmlRegisterUncreatableType<platform::qt::WidgetObject>("Quarnix", 1, 0, "WidgetObject",
                                                                "from the screen");
+        qmlRegisterUncreatableType<platform::qt::GameModel>("Quarnix", 1, 0, "GameModel", "from the screen");
         qmlRegisterUncreatableType<platform::qt::SpriteObject>("Quarnix", 1, 0, "SpriteObject",
                                                                "from the screen");
         return true;
@@ -80,6 +86,7 @@ bool Application::start() {
     qml_ = std::make_unique<QQmlApplicationEngine>();
     qml_->rootContext()->setContextProperty("screenModel", model_.get());
     qml_->rootContext()->setContextProperty("boards", &boards_);
+    qml_->rootContext()->setContextProperty("playAids", playAids_.get());
     qml_->rootContext()->setContextProperty("initialWidth", size_.width());
     qml_->rootContext()->setContextProperty("initialHeight", size_.height());
     qml_->load(QUrl("qrc:/qml/Main.qml"));

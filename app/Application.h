@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardArt.h"
+#include "PlayAidSettings.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtRoomTransport.h"
 #include "platform/qt/ScreenModel.h"
@@ -40,6 +41,7 @@ class Application final : public QObject {
     platform::qt::QtPlatform& platform() { return *platform_; }
     platform::qt::ScreenModel& model() { return *model_; }
     QQmlApplicationEngine& qml() { return *qml_; }
+    PlayAidSettings& playAids() { return *playAids_; }
     // Milliseconds from process start to the first drawn frame of the menu; negative until then.
     double firstMenuFrameMs() const { return firstMenuFrame_; }
 
@@ -52,6 +54,7 @@ class Application final : public QObject {
     std::unique_ptr<platform::qt::QtRoomTransport> rooms_;
     std::unique_ptr<platform::qt::ScreenModel> model_;
     BoardInfo boards_;
+    std::unique_ptr<PlayAidSettings> playAids_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;
     QSize size_;

@@ -74,15 +74,129 @@ Item {
                 }
             }
             // The keyboard's focus ring.
-            Rectangle {
+            Item {
                 anchors.centerIn: parent
                 width: parent.width * 1.08
                 height: width
-                radius: width / 2
-                color: "transparent"
-                border.color: Theme.focus
-                border.width: Math.max(3, area.unit * 8)
                 visible: area.activeFocus && !area.pointerUsed && area.focusPoint === index
+                FocusRing {
+                    gap: -4
+                    round: width / 2
+                }
+            }
+        }
+    }
+
+    // Play aids, from the game's facts: where the selected piece may go, which pieces a removal may
+    // take, the last move, and a mill as it closes.
+    readonly property var facts: screenModel.game
+    property bool aids: true
+    function at(point) { return boards.point(area.board, point) }
+
+    Repeater {
+        model: area.aids ? area.facts.destinations : []
+        delegate: Rectangle {
+            readonly property point p: area.at(modelData)
+            objectName: "Destination" + modelData
+            width: area.pieceSize * 0.42
+            height: width
+            radius: width / 2
+            x: p.x * area.unit - width / 2
+            y: p.y * area.unit - height / 2
+            z: 40
+            color: "#c8fff6d8"
+            border.color: "#a0402a14"
+            border.width: Math.max(1.5, area.unit * 4)
+        }
+    }
+    Repeater {
+        model: area.aids ? area.facts.removable : []
+        delegate: Rectangle {
+            readonly property point p: area.at(modelData)
+            objectName: "Removable" + modelData
+            width: area.pieceSize * 1.28
+            height: width
+            radius: width / 2
+            x: p.x * area.unit - width / 2
+            y: p.y * area.unit - height / 2
+            z: 40
+            color: "transparent"
+            border.color: Theme.danger
+            border.width: Math.max(2.5, area.unit * 7)
+        }
+    }
+    // The last move: a faint ring where the piece came from, a ring round where it went, a cross
+    // where a piece was taken.
+    Rectangle {
+        readonly property point p: area.at(Math.max(0, area.facts.lastFrom))
+        objectName: "LastFrom"
+        visible: area.aids && area.facts.lastFrom >= 0
+        width: area.pieceSize * 0.7
+        height: width
+        radius: width / 2
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 5
+        color: "transparent"
+        border.color: "#b0fff1c9"
+        border.width: Math.max(2, area.unit * 5)
+    }
+    Rectangle {
+        readonly property point p: area.at(Math.max(0, area.facts.lastTo))
+        objectName: "LastTo"
+        visible: area.aids && area.facts.lastTo >= 0
+        width: area.pieceSize * 1.22
+        height: width
+        radius: width / 2
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 5
+        color: "#50fff1c9"
+        border.color: "#e0fff1c9"
+        border.width: Math.max(2, area.unit * 5)
+    }
+    Item {
+        readonly property point p: area.at(Math.max(0, area.facts.lastRemoved))
+        objectName: "LastRemoved"
+        visible: area.aids && area.facts.lastRemoved >= 0 && area.facts.lastRemoved !== area.facts.lastTo
+        width: area.pieceSize * 0.5
+        height: width
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 5
+        Repeater {
+            model: 2
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 1.2
+                height: Math.max(2, area.unit * 6)
+                radius: height / 2
+                rotation: index === 0 ? 45 : -45
+                color: "#d0c0392b"
+            }
+        }
+    }
+    // A mill that closes glows for a moment; nothing keeps running afterwards.
+    Repeater {
+        id: millGlow
+        model: area.aids ? area.facts.closedMill : []
+        delegate: Rectangle {
+            readonly property point p: area.at(modelData)
+            objectName: "MillPoint" + modelData
+            width: area.pieceSize * 1.5
+            height: width
+            radius: width / 2
+            x: p.x * area.unit - width / 2
+            y: p.y * area.unit - height / 2
+            z: 4
+            color: "#ffe08a"
+            opacity: 0
+            SequentialAnimation on opacity {
+                running: true
+                loops: 1
+                NumberAnimation { to: 0.8; duration: 260; easing.type: Easing.OutQuad }
+                PauseAnimation { duration: 500 }
+                NumberAnimation { to: 0; duration: 700; easing.type: Easing.InQuad }
             }
         }
     }

@@ -7,15 +7,9 @@ Item {
     id: game
     objectName: "gameScreen"
     readonly property bool wide: width > height * 1.05
-    readonly property int board: {
-        for (var b = 0; b < 6; ++b) {
-            var w = screenModel.widget("Board" + b)
-            if (w && w.shown) return b
-        }
-        return 0
-    }
-    readonly property var bar2: screenModel.widget("PlayerBar2")
-    readonly property int seats: bar2 && bar2.shown ? 3 : 2
+    readonly property var model: screenModel.game
+    readonly property int board: model.board
+    readonly property int seats: model.seats
     readonly property var infoLine: {
         var second = screenModel.widget("InfoTextField2")
         return second && second.shown ? second : screenModel.widget("InfoText")
@@ -53,7 +47,8 @@ Item {
         Text {
             objectName: "PlayerTurnText"
             width: parent.width
-            visible: game.turnLine !== null && game.turnLine.shown
+            // Once the game is over the result card says how it ended; no turn is left to show.
+            visible: game.turnLine !== null && game.turnLine.shown && !game.model.over
             text: game.turnLine ? game.turnLine.richText : ""
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
@@ -70,6 +65,7 @@ Item {
         id: boardArea
         board: game.board
         seats: game.seats
+        aids: playAids.enabled
         width: game.side
         x: game.wide ? 12 : (game.width - width) / 2
         y: game.wide ? (game.height - height) / 2 : topPanel.y + topPanel.height + 8
@@ -85,7 +81,7 @@ Item {
         Text {
             objectName: "InfoLine"
             width: parent.width
-            visible: game.infoLine !== null && game.infoLine.shown && text !== ""
+            visible: game.infoLine !== null && game.infoLine.shown && text !== "" && !game.model.over
             text: game.infoLine ? game.infoLine.richText : ""
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
@@ -97,7 +93,7 @@ Item {
         }
         Row {
             id: buttons
-            readonly property var shownButtons: [undo, toMenu, restart, leave].filter(function(b) { return b.visible })
+            readonly property var shownButtons: [undo, leave].filter(function(b) { return b.visible })
             readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons.length - 1)) / Math.max(1, shownButtons.length))
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
@@ -109,9 +105,9 @@ Item {
                 width: buttons.each
                 oneLine: true
             }
-            GameButton { id: toMenu; widget: screenModel.widget("MenuButton"); width: buttons.each; oneLine: true }
-            GameButton { id: restart; widget: screenModel.widget("RestartButton"); width: buttons.each; oneLine: true }
-            GameButton { id: leave; widget: screenModel.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
+            // At the end the result card carries the menu and restart buttons; leaving would only
+            // repeat the menu button beside it.
+            GameButton { id: leave; widget: game.model.over ? null : screenModel.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
         }
     }
 
@@ -138,13 +134,22 @@ Item {
         }
     }
 
+    ResultCard {
+        anchors.fill: boardArea
+        restartWidget: screenModel.widget("RestartButton")
+        menuWidget: screenModel.widget("MenuButton")
+        returnFocusTo: boardArea
+    }
+
     Question {
+        returnFocusTo: boardArea
         panelName: "DrawQuestion"
         textName: "DrawQuestionText"
         yesName: "DrawYesButton"
         noName: "PlayOnButton"
     }
     Question {
+        returnFocusTo: boardArea
         panelName: "DifficultyQuestion"
         textName: "DifficultyQuestionText"
         yesName: "DifficultyYesButton"

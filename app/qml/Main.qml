@@ -14,12 +14,12 @@ ApplicationWindow {
     title: "Quarnix"
     color: Theme.backdrop
 
-    // The device's back key.
-    Shortcut {
-        sequences: ["Escape", "Back"]
-        context: Qt.ApplicationShortcut
-        onActivated: screenModel.backKey()
+    // Keys nothing on the screen took end here; a list or popup that is open takes its Escape first.
+    // (Checked once the focus has settled: moving it passes through "nothing" on the way.)
+    function keepKeysOnScreen() {
+        if (activeFocusItem === null || activeFocusItem === contentItem) screen.forceActiveFocus()
     }
+    onActiveFocusItemChanged: Qt.callLater(keepKeysOnScreen)
 
     Loader {
         id: screen
@@ -28,5 +28,12 @@ ApplicationWindow {
         focus: true
         source: screenModel.screenName === "Menu" ? "MenuScreen.qml"
               : screenModel.screenName === "Game" ? "GameScreen.qml" : ""
+        // The device's back key.
+        Keys.onPressed: function(event) {
+            event.accepted = false
+            if (event.key !== Qt.Key_Escape && event.key !== Qt.Key_Back) return
+            event.accepted = true
+            screenModel.backKey()
+        }
     }
 }

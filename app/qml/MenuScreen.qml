@@ -17,10 +17,12 @@ Item {
 
     Repeater {
         model: screenModel.topLevel
-        delegate: Item {
+        delegate: ModalScope {
             id: page
             readonly property var panel: modelData
             readonly property bool modal: /^(PrivacyObject|VersionHintObject)$/.test(panel.name)
+            open: modal && panel.shown
+            onBack: screenModel.backKey()
             readonly property var picker: screenModel.widget(panel.name === "LocalPlayM" ? "FieldSelection"
                                                            : panel.name === "OnlinePlayM" ? "FieldSelectionO" : "")
             objectName: "page_" + panel.name
@@ -39,7 +41,7 @@ Item {
             Flickable {
                 id: flick
                 anchors.fill: parent
-                contentHeight: Math.max(height, holder.height + 48)
+                contentHeight: Math.max(height, holder.height + 48 + (page.panel.name === "Settings" ? 56 : 0))
                 clip: true
                 contentWidth: width
                 boundsBehavior: Flickable.StopAtBounds
@@ -65,6 +67,19 @@ Item {
                         y: page.modal ? 24 : 0
                         width: parent.width - 2 * x
                     }
+                }
+                // The window's own preference at the end of the settings page.
+                Switch {
+                    objectName: "PlayAidsSwitch"
+                    visible: page.panel.name === "Settings"
+                    x: holder.x
+                    y: holder.y + holder.height + 8
+                    width: holder.width
+                    text: playAids.label
+                    palette.windowText: Theme.onDark
+                    checked: playAids.enabled
+                    onToggled: playAids.enabled = checked
+                    Accessible.name: text
                 }
             }
 

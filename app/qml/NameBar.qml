@@ -10,13 +10,13 @@ Rectangle {
     readonly property var image: screenModel.widget("PlayerImage" + seat)
     readonly property var cross: screenModel.widget("PlayerCross" + seat)
     readonly property var reason: screenModel.widget("PlayerReason" + seat)
-    readonly property bool current: panel !== null && panel.scale > 1.001
+    readonly property bool current: screenModel.game.turnSeat === seat
 
     objectName: "PlayerBar" + seat
     visible: panel !== null && panel.shown
     height: 52
     radius: height / 2
-    scale: panel ? panel.scale : 1
+    scale: current ? 1.1 : 1
     color: current ? Theme.card : "#dde3e6"
     border.color: current ? Theme.accent : "transparent"
     border.width: 3

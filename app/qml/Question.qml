@@ -1,7 +1,8 @@
 import QtQuick
 
-// A question over the board (the draw offer, the difficulty level) with its two answers.
-Rectangle {
+// A question over the board (the draw offer, the difficulty level) with its two answers. It holds
+// the keyboard while it is up; Escape answers with the second button, as the device's back would.
+ModalScope {
     id: question
     property string panelName
     property string textName
@@ -12,10 +13,16 @@ Rectangle {
 
     objectName: panelName
     anchors.fill: parent
-    visible: panel !== null && panel.shown
-    color: "#a0101418"
+    visible: open
+    open: panel !== null && panel.shown
     z: 200
-    MouseArea { anchors.fill: parent }
+    onBack: noButton.clicked()
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#a0101418"
+        MouseArea { anchors.fill: parent }
+    }
 
     Rectangle {
         width: Math.min(parent.width - 40, 440)
@@ -23,6 +30,8 @@ Rectangle {
         anchors.centerIn: parent
         radius: Theme.radius * 1.5
         color: Theme.card
+        Accessible.role: Accessible.Dialog
+        Accessible.name: question.label ? question.label.text : ""
         Column {
             id: column
             x: 20
@@ -46,7 +55,13 @@ Rectangle {
                 spacing: 12
                 width: parent.width
                 GameButton { widget: screenModel.widget(question.yesName); width: (parent.width - 12) / 2 }
-                GameButton { widget: screenModel.widget(question.noName); width: (parent.width - 12) / 2 }
+                GameButton {
+                    id: noButton
+                    widget: screenModel.widget(question.noName)
+                    width: (parent.width - 12) / 2
+                    secondary: true
+                    onCard: true
+                }
             }
         }
     }

@@ -239,6 +239,9 @@ ScreenModel::ScreenModel(Clock clock, QObject* parent) : QObject(parent), clock_
     frames_.setInterval(16);
     frames_.setTimerType(Qt::PreciseTimer);
     connect(&frames_, &QTimer::timeout, this, &ScreenModel::frame);
+    factsDue_.setSingleShot(true);
+    factsDue_.setInterval(0);
+    connect(&factsDue_, &QTimer::timeout, this, &ScreenModel::refreshGame);
 }
 
 ScreenModel::~ScreenModel() {
@@ -254,6 +257,7 @@ void ScreenModel::attach(Screen* screen) {
     updateShown();
     for (int index = 0; index < static_cast<int>(screen->sprites.size()); ++index) spriteChanged(index);
     name_ = qs(screen->name());
+    refreshGame();
     emit screenChanged();
 }
 
@@ -263,6 +267,8 @@ void ScreenModel::detach() {
     screen_->setSpriteListener(nullptr);
     screen_ = nullptr;
     frames_.stop();
+    factsDue_.stop();
+    game_.update(nullptr);
     name_.clear();
     topLevel_.clear();
     byName_.clear();
@@ -313,6 +319,8 @@ void ScreenModel::widgetChanged(const Widget& widget) {
     WidgetObject* object = find(qs(widget.name));
     if (!object) return;
     object->refresh();
+    refreshGameSoon();
+    emit widgetsChanged();
     // Only a change of `active` can show or hide other widgets (everything inside a panel).
     if (object->shown() != screen_->widgets.shown(widget.name) || !object->parts().isEmpty()) updateShown();
     if (!widget.parent.empty())
@@ -329,6 +337,7 @@ void ScreenModel::spriteChanged(int index) {
     const Sprite& sprite = screen_->sprites[static_cast<std::size_t>(index)];
     auto* object = static_cast<SpriteObject*>(sprites_[index]);
     object->read(sprite);
+    refreshGameSoon();
     if (object->follow(sprite, clock_()) && !frames_.isActive()) frames_.start();
 }
 
@@ -343,6 +352,16 @@ void ScreenModel::frame() {
         anyMoving |= static_cast<SpriteObject*>(sprites_[index])
                          ->follow(screen_->sprites[static_cast<std::size_t>(index)], now);
     if (!anyMoving) frames_.stop();
+}
+
+void ScreenModel::refreshGameSoon() {
+    if (!factsDue_.isActive()) factsDue_.start();
+}
+
+void ScreenModel::refreshGame() {
+    if (!screen_) return;
+    const std::optional<GameFacts> facts = screen_->gameFacts();
+    game_.update(facts ? &*facts : nullptr);
 }
 
 QVariantList ScreenModel::identicon(const QString& picture) const {

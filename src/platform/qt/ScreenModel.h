@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Screen.h"
+#include "platform/qt/GameModel.h"
 
 #include <QList>
 #include <QObject>
@@ -148,6 +149,7 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
     Q_PROPERTY(QList<QObject*> topLevel READ topLevel NOTIFY screenChanged)
     Q_PROPERTY(QList<QObject*> sprites READ sprites NOTIFY screenChanged)
+    Q_PROPERTY(quarnix::platform::qt::GameModel* game READ game CONSTANT)
   public:
     // A profile picture drawn from a player's identifier: its colour, then 25 cells row by row;
     // empty when the name is no such picture.
@@ -160,6 +162,7 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     QString screenName() const { return name_; }
     QList<QObject*> topLevel() const { return topLevel_; }
     QList<QObject*> sprites() const { return sprites_; }
+    GameModel* game() { return &game_; }
 
     // The widget of that name, or null (QML bindings then show nothing).
     Q_INVOKABLE QObject* widget(const QString& name) const;
@@ -177,6 +180,8 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
 
   signals:
     void screenChanged();
+    // Something on the screen changed (any widget); for window state that follows the screen's.
+    void widgetsChanged();
 
   private:
     void widgetAdded(const Widget& widget) override;
@@ -184,6 +189,9 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     void spriteChanged(int index) override;
     void frame();
     void updateShown();
+    // The controller changes several things in one step; its facts are read once it is done.
+    void refreshGameSoon();
+    void refreshGame();
 
     Clock clock_;
     Screen* screen_ = nullptr;
@@ -193,6 +201,8 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     QList<QObject*> topLevel_;
     QList<QObject*> sprites_;
     QTimer frames_;
+    QTimer factsDue_;
+    GameModel game_;
 };
 
 } // namespace quarnix::platform::qt
