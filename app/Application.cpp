@@ -87,6 +87,7 @@ bool Application::start() {
     qml_->rootContext()->setContextProperty("screenModel", model_.get());
     qml_->rootContext()->setContextProperty("boards", &boards_);
     qml_->rootContext()->setContextProperty("playAids", playAids_.get());
+    qml_->rootContext()->setContextProperty("speech", &speech_);
     qml_->rootContext()->setContextProperty("initialWidth", size_.width());
     qml_->rootContext()->setContextProperty("initialHeight", size_.height());
     qml_->load(QUrl("qrc:/qml/Main.qml"));

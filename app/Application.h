@@ -2,6 +2,7 @@
 
 #include "BoardArt.h"
 #include "PlayAidSettings.h"
+#include "Speech.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtRoomTransport.h"
 #include "platform/qt/ScreenModel.h"
@@ -55,6 +56,7 @@ class Application final : public QObject {
     std::unique_ptr<platform::qt::ScreenModel> model_;
     BoardInfo boards_;
     std::unique_ptr<PlayAidSettings> playAids_;
+    Speech speech_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;
     QSize size_;

@@ -18,7 +18,7 @@ Item {
     implicitHeight: width * spaceHeight / 1000
     activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Board " + (board + 1) + ", point " + focusPoint
+    Accessible.name: speech.board(board, focusPoint, screenModel.game.owners[focusPoint] === undefined ? -1 : screenModel.game.owners[focusPoint])
 
     function pointWidget(i) { return screenModel.widget("Point" + i) }
     function tapFocused() {
@@ -63,7 +63,7 @@ Item {
             visible: widget !== null && widget.shown
             z: 50
             Accessible.role: Accessible.Button
-            Accessible.name: "Point " + index
+            Accessible.name: speech.point(area.board, index, area.facts.owners[index] === undefined ? -1 : area.facts.owners[index])
             Accessible.onPressAction: if (widget) widget.click()
             MouseArea {
                 anchors.fill: parent
@@ -215,6 +215,8 @@ Item {
             seat: seatMatch ? Number(seatMatch[1]) : 0
             scale: sprite.scale
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
+            Accessible.role: Accessible.Graphic
+            Accessible.name: speech.piece(seat)
             Behavior on scale { NumberAnimation { duration: 120 } }
         }
     }

@@ -23,7 +23,7 @@ Button {
     scale: widget ? widget.scale : 1
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: text !== "" ? text : objectName
+    Accessible.name: text
     padding: 10
     implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
     onClicked: if (widget) widget.click()

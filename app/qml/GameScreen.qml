@@ -101,7 +101,7 @@ Item {
                 id: undo
                 widget: screenModel.widget("UndoButton")
                 fallbackText: "\u21B6"
-                Accessible.name: "Undo"
+                Accessible.name: speech.undo()
                 width: buttons.each
                 oneLine: true
             }

@@ -22,7 +22,8 @@ Rectangle {
     border.width: 3
     Behavior on scale { NumberAnimation { duration: 150 } }
     Accessible.role: Accessible.StaticText
-    Accessible.name: (nameLabel ? nameLabel.text : "") + (reason && reason.text !== "" ? ", " + reason.text : "")
+    Accessible.name: (nameLabel ? nameLabel.text : "") + ", " + speech.piece(seat)
+                     + (reason && reason.text !== "" && reason.shown ? ", " + reason.text : "")
 
     Picture {
         id: pieceIcon

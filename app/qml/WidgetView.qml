@@ -80,24 +80,29 @@ Item {
                 picture: parent.pictureChild && view.name !== "SettingsButton" ? parent.pictureChild.picture : ""
                 pictureSize: 64
             }
-            // The settings button's attention animation: a ring that swells and fades.
+            // The settings button's attention mark: a dot inside the button, in a colour no focus
+            // ring uses. It swells a few times to catch the eye and then stays still, so nothing
+            // keeps the window drawing.
             Rectangle {
-                id: ring
+                id: attention
+                objectName: "SettingsAttention"
                 readonly property var anim: view.name === "SettingsButton" ? parent.pictureChild : null
                 visible: anim !== null && anim.shown
-                anchors.centerIn: b
-                width: b.width
-                height: b.height
-                radius: Theme.radius
-                color: "transparent"
-                border.color: Theme.focus
-                border.width: 3
+                anchors.right: b.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: b.verticalCenter
+                width: 14
+                height: 14
+                radius: 7
+                color: Theme.attention
+                border.color: Theme.backdrop
+                border.width: 2
                 SequentialAnimation on scale {
-                    running: ring.visible
-                    loops: Animation.Infinite
-                    NumberAnimation { from: 1.0; to: 1.12; duration: 450; easing.type: Easing.OutQuad }
-                    NumberAnimation { from: 1.12; to: 1.0; duration: 450; easing.type: Easing.InQuad }
-                    PauseAnimation { duration: 1200 }
+                    running: attention.visible
+                    loops: 4
+                    NumberAnimation { from: 1.0; to: 1.5; duration: 380; easing.type: Easing.OutQuad }
+                    NumberAnimation { from: 1.5; to: 1.0; duration: 380; easing.type: Easing.InQuad }
+                    PauseAnimation { duration: 900 }
                 }
             }
         }
@@ -171,7 +176,7 @@ Item {
                 checked: view.widget.isOn
                 enabled: view.widget.interactable
                 Accessible.role: Accessible.CheckBox
-                Accessible.name: view.widget.caption !== "" ? view.widget.caption : view.name
+                Accessible.name: view.widget.accessibleName
                 onToggled: {
                     view.widget.setOn(checked)
                     checked = Qt.binding(function() { return view.widget.isOn })
@@ -215,7 +220,7 @@ Item {
                 currentIndex: view.widget.value
                 enabled: view.widget.interactable
                 Accessible.role: Accessible.ComboBox
-                Accessible.name: (view.widget.caption !== "" ? view.widget.caption : view.name) + ": " + displayText
+                Accessible.name: (view.widget.accessibleName !== "" ? view.widget.accessibleName + ": " : "") + displayText
                 font.pixelSize: 16
                 onActivated: function(index) {
                     view.widget.select(index)
@@ -255,7 +260,7 @@ Item {
             enabled: view.widget.interactable
             font.pixelSize: 16
             Accessible.role: Accessible.EditableText
-            Accessible.name: view.name
+            Accessible.name: view.widget.accessibleName
             onTextEdited: view.widget.edit(text)
             onEditingFinished: view.widget.endEdit(text)
             Connections {

@@ -27,6 +27,7 @@ std::optional<platform::GameFacts> Main::gameFacts() const {
     facts.board = FieldNumberInUse;
     facts.seats = seatCount(SessionData::CountofPlayer);
     facts.language = lang();
+    for (int point = 0; point < FieldSize; ++point) facts.owners.push_back(ownerOf(point));
     facts.over = gameHasEnd || GameEnd;
     if (!facts.over)
         for (int seat = 0; seat < facts.seats; ++seat)

@@ -38,6 +38,7 @@ void GameModel::update(const GameFacts* facts) {
     if (present_ != wasPresent) emit presentChanged();
     if (next.board != before.board) emit boardChanged();
     if (next.seats != before.seats) emit seatsChanged();
+    if (next.owners != before.owners) emit ownersChanged();
     if (next.turnSeat != before.turnSeat) emit turnSeatChanged();
     if (next.over != before.over) emit overChanged();
     if (next.winner != before.winner || next.draw != before.draw || next.result != before.result ||

@@ -15,6 +15,7 @@ class GameModel final : public QObject {
     Q_PROPERTY(bool present READ present NOTIFY presentChanged)
     Q_PROPERTY(int board READ board NOTIFY boardChanged)
     Q_PROPERTY(int seats READ seats NOTIFY seatsChanged)
+    Q_PROPERTY(QList<int> owners READ owners NOTIFY ownersChanged)
     Q_PROPERTY(int turnSeat READ turnSeat NOTIFY turnSeatChanged)
     Q_PROPERTY(bool over READ over NOTIFY overChanged)
     Q_PROPERTY(int winner READ winner NOTIFY resultChanged)
@@ -34,6 +35,7 @@ class GameModel final : public QObject {
     bool present() const { return present_; }
     int board() const { return facts_.board; }
     int seats() const { return facts_.seats; }
+    QList<int> owners() const { return toList(facts_.owners); }
     int turnSeat() const { return facts_.turnSeat; }
     bool over() const { return facts_.over; }
     int winner() const { return facts_.winner; }
@@ -56,6 +58,7 @@ class GameModel final : public QObject {
     void presentChanged();
     void boardChanged();
     void seatsChanged();
+    void ownersChanged();
     void turnSeatChanged();
     void overChanged();
     void resultChanged();

@@ -93,6 +93,21 @@ QString WidgetObject::caption() const {
     return {};
 }
 
+QString WidgetObject::accessibleName() const {
+    const QString own = caption();
+    if (!own.isEmpty()) return own;
+    // A switch or list without a caption of its own is drawn beside or under the text before it.
+    if (container_) {
+        const QList<QObject*>& siblings = container_->parts_;
+        const auto at = siblings.indexOf(const_cast<WidgetObject*>(this));
+        if (at > 0) {
+            auto* before = static_cast<WidgetObject*>(siblings[at - 1]);
+            if (before->as<Label>() && !before->text().isEmpty()) return before->text();
+        }
+    }
+    return placeholder();
+}
+
 QString WidgetObject::picture() const {
     if (auto* w = as<Image>()) return qs(w->picture);
     return {};

@@ -35,6 +35,8 @@ class WidgetObject final : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString richText READ richText NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
+    // What a screen reader calls it: its caption, or the text that stands just before it.
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY captionChanged)
     Q_PROPERTY(QString picture READ picture NOTIFY changed)
     Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
     Q_PROPERTY(QStringList options READ options NOTIFY changed)
@@ -56,6 +58,7 @@ class WidgetObject final : public QObject {
     QString text() const;
     QString richText() const;
     QString caption() const;
+    QString accessibleName() const;
     QString picture() const;
     bool isOn() const;
     QStringList options() const;
@@ -73,13 +76,20 @@ class WidgetObject final : public QObject {
 
     Widget* widget() const { return widget_; }
     void forget() { widget_ = nullptr; }
-    void addChild(WidgetObject* child) { parts_.push_back(child); }
+    void addChild(WidgetObject* child) {
+        child->container_ = this;
+        parts_.push_back(child);
+    }
     void refresh() {
         emit changed();
         emit captionChanged();
     }
     void setShown(bool shown);
-    void refreshCaption() { emit captionChanged(); }
+    // A caption may come from a part, a name from the part before: both follow their texts.
+    void refreshCaption() {
+        emit captionChanged();
+        for (QObject* part : parts_) emit static_cast<WidgetObject*>(part)->captionChanged();
+    }
 
   signals:
     void changed();
@@ -94,6 +104,7 @@ class WidgetObject final : public QObject {
     Widget* widget_;
     QString name_;
     QString parent_;
+    WidgetObject* container_ = nullptr;
     QList<QObject*> parts_;
     bool shown_ = false;
 };

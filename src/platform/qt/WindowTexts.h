@@ -13,6 +13,13 @@ inline constexpr WindowText DrawNoMill{"Too many moves without a mill", "Zu viel
 inline constexpr WindowText DrawRepetition{"The same position came up three times",
                                            "Dieselbe Stellung kam dreimal vor"};
 inline constexpr WindowText PlayAids{"Play aids", "Spielhilfen"};
+// For screen readers: what stands on a point, the board, the undo button.
+inline constexpr WindowText WhitePiece{"white piece", "weißer Stein"};
+inline constexpr WindowText BlackPiece{"black piece", "schwarzer Stein"};
+inline constexpr WindowText RedPiece{"red piece", "roter Stein"};
+inline constexpr WindowText Empty{"empty", "leer"};
+inline constexpr WindowText Board{"Board", "Spielbrett"};
+inline constexpr WindowText Undo{"Undo", "Rückgängig"};
 } // namespace window_texts
 
 inline std::string_view inLanguage(const WindowText& text, int language) {
