@@ -2,6 +2,7 @@
 
 #include "BoardArt.h"
 #include "PlayAidSettings.h"
+#include "ProcessClock.h"
 #include "Speech.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtRoomTransport.h"
@@ -16,10 +17,6 @@
 #include <memory>
 
 namespace quarnix::app {
-
-// Milliseconds since this process started (read from the system where it can tell, else since
-// the first call).
-double msSinceProcessStart();
 
 // The game window with everything under it, set up the same way for main() and for the tests.
 class Application final : public QObject {

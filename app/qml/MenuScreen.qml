@@ -38,72 +38,81 @@ Item {
                 MouseArea { anchors.fill: parent }
             }
 
-            Flickable {
-                id: flick
+            // A page is built when it is first opened, and kept: the first screen shows one page.
+            property bool opened: false
+            onVisibleChanged: if (visible) opened = true
+            Loader {
                 anchors.fill: parent
-                contentHeight: Math.max(height, holder.height + 48 + (page.panel.name === "Settings" ? 56 : 0))
-                clip: true
-                contentWidth: width
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-                // A panel that opens starts at its top.
-                Connections {
-                    target: page.panel
-                    function onShownChanged() { if (page.panel.shown) flick.contentY = 0 }
-                }
-                Rectangle {
-                    id: holder
-                    width: Math.min(flick.width - 24, page.modal ? 520 : 600)
-                    x: (flick.width - width) / 2
-                    y: page.modal ? Math.max(24, (flick.height - height) / 2) : 24
-                    height: content.height + (page.modal ? 48 : 0)
-                    radius: Theme.radius * 1.5
-                    color: page.modal ? Theme.card : "transparent"
-                    WidgetView {
-                        id: content
-                        widget: page.panel
-                        onCard: page.modal
-                        x: page.modal ? 24 : 0
-                        y: page.modal ? 24 : 0
-                        width: parent.width - 2 * x
+                active: page.visible || page.opened
+                sourceComponent: Item {
+                    Flickable {
+                        id: flick
+                        anchors.fill: parent
+                        contentHeight: Math.max(height, holder.height + 48 + (page.panel.name === "Settings" ? 56 : 0))
+                        clip: true
+                        contentWidth: width
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {}
+                        // A panel that opens starts at its top.
+                        Connections {
+                            target: page.panel
+                            function onShownChanged() { if (page.panel.shown) flick.contentY = 0 }
+                        }
+                        Rectangle {
+                            id: holder
+                            width: Math.min(flick.width - 24, page.modal ? 520 : 600)
+                            x: (flick.width - width) / 2
+                            y: page.modal ? Math.max(24, (flick.height - height) / 2) : 24
+                            height: content.height + (page.modal ? 48 : 0)
+                            radius: Theme.radius * 1.5
+                            color: page.modal ? Theme.card : "transparent"
+                            WidgetView {
+                                id: content
+                                widget: page.panel
+                                onCard: page.modal
+                                x: page.modal ? 24 : 0
+                                y: page.modal ? 24 : 0
+                                width: parent.width - 2 * x
+                            }
+                        }
+                        // The window's own preference at the end of the settings page.
+                        Switch {
+                            objectName: "PlayAidsSwitch"
+                            visible: page.panel.name === "Settings"
+                            x: holder.x
+                            y: holder.y + holder.height + 8
+                            width: holder.width
+                            text: playAids.label
+                            palette.windowText: Theme.onDark
+                            checked: playAids.enabled
+                            onToggled: playAids.enabled = checked
+                            Accessible.name: text
+                        }
                     }
-                }
-                // The window's own preference at the end of the settings page.
-                Switch {
-                    objectName: "PlayAidsSwitch"
-                    visible: page.panel.name === "Settings"
-                    x: holder.x
-                    y: holder.y + holder.height + 8
-                    width: holder.width
-                    text: playAids.label
-                    palette.windowText: Theme.onDark
-                    checked: playAids.enabled
-                    onToggled: playAids.enabled = checked
-                    Accessible.name: text
-                }
-            }
 
-            // The board picker of this page.
-            Rectangle {
-                anchors.fill: parent
-                visible: page.picker !== null && page.picker.shown
-                color: Theme.backdrop
-                MouseArea { anchors.fill: parent }
-                Flickable {
-                    anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: pickerView.height + 48
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    WidgetView {
-                        id: pickerView
-                        widget: page.picker
-                        width: Math.min(parent.width - 24, 600)
-                        x: (parent.width - width) / 2
-                        y: 24
+                    // The board picker of this page.
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: page.picker !== null && page.picker.shown
+                        color: Theme.backdrop
+                        MouseArea { anchors.fill: parent }
+                        Flickable {
+                            anchors.fill: parent
+                            contentWidth: width
+                            contentHeight: pickerView.height + 48
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            WidgetView {
+                                id: pickerView
+                                widget: page.picker
+                                width: Math.min(parent.width - 24, 600)
+                                x: (parent.width - width) / 2
+                                y: 24
+                            }
+                        }
                     }
+                }
                 }
             }
         }
-    }
 }

@@ -81,8 +81,7 @@ Item {
                 pictureSize: 64
             }
             // The settings button's attention mark: a dot inside the button, in a colour no focus
-            // ring uses. It swells a few times to catch the eye and then stays still, so nothing
-            // keeps the window drawing.
+            // ring uses. It stands still: a moving mark would keep the whole window drawing.
             Rectangle {
                 id: attention
                 objectName: "SettingsAttention"
@@ -91,19 +90,12 @@ Item {
                 anchors.right: b.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: b.verticalCenter
-                width: 14
-                height: 14
-                radius: 7
+                width: 16
+                height: 16
+                radius: 8
                 color: Theme.attention
                 border.color: Theme.backdrop
                 border.width: 2
-                SequentialAnimation on scale {
-                    running: attention.visible
-                    loops: 4
-                    NumberAnimation { from: 1.0; to: 1.5; duration: 380; easing.type: Easing.OutQuad }
-                    NumberAnimation { from: 1.5; to: 1.0; duration: 380; easing.type: Easing.InQuad }
-                    PauseAnimation { duration: 900 }
-                }
             }
         }
     }
