@@ -18,6 +18,8 @@
 
 namespace quarnix::app {
 
+class AppSingleton;
+
 // The game window with everything under it, set up the same way for main() and for the tests.
 class Application final : public QObject {
     Q_OBJECT
@@ -31,6 +33,8 @@ class Application final : public QObject {
 
     explicit Application(Options options, QObject* parent = nullptr);
     ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // Loads the window and asks for the menu screen; the screen itself comes with the event loop.
     bool start();
@@ -54,6 +58,7 @@ class Application final : public QObject {
     BoardInfo boards_;
     std::unique_ptr<PlayAidSettings> playAids_;
     Speech speech_;
+    std::unique_ptr<AppSingleton> app_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;
     QSize size_;

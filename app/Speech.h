@@ -11,7 +11,7 @@ QString pointName(int board, int point);
 
 // What a screen reader says for the parts of the game the controllers give no text for, in the
 // game's current language: points with what stands on them, pieces, the undo button.
-class Speech final : public QObject {
+class Speech : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;

@@ -1,5 +1,5 @@
 import QtQuick
-import Quarnix 1.0
+import Quarnix
 
 // The board with its point buttons, the pieces and the supply rows under it. Coordinates are the
 // pieces' space: the board is the square 0…1000, the supply rows lie below it.
@@ -11,16 +11,16 @@ Item {
     // The ring shows for keys, not under a pointer that has just tapped.
     property bool pointerUsed: false
     readonly property real unit: width / 1000
-    readonly property real pieceSize: boards.pieceSize(board) * unit
+    readonly property real pieceSize: App.boards.pieceSize(board) * unit
     readonly property real spaceHeight: 1000 + 30 + 85 * seats
 
     objectName: "boardArea"
     implicitHeight: width * spaceHeight / 1000
     activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
-    Accessible.name: speech.board(board, focusPoint, screenModel.game.owners[focusPoint] === undefined ? -1 : screenModel.game.owners[focusPoint])
+    Accessible.name: App.speech.board(board, focusPoint, App.screen.game.owners[focusPoint] === undefined ? -1 : App.screen.game.owners[focusPoint])
 
-    function pointWidget(i) { return screenModel.widget("Point" + i) }
+    function pointWidget(i) { return App.screen.widget("Point" + i) }
     function tapFocused() {
         var w = pointWidget(focusPoint)
         if (w) w.click()
@@ -39,7 +39,7 @@ Item {
             event.accepted = true
             return
         } else return
-        focusPoint = boards.step(board, focusPoint, dx, dy)
+        focusPoint = App.boards.step(board, focusPoint, dx, dy)
         event.accepted = true
     }
 
@@ -51,10 +51,10 @@ Item {
     }
 
     Repeater {
-        model: boards.pointCount(area.board)
+        model: App.boards.pointCount(area.board)
         delegate: Item {
             readonly property var widget: area.pointWidget(index)
-            readonly property point at: boards.point(area.board, index)
+            readonly property point at: App.boards.point(area.board, index)
             objectName: "Point" + index
             x: at.x * area.unit - width / 2
             y: at.y * area.unit - height / 2
@@ -63,7 +63,7 @@ Item {
             visible: widget !== null && widget.shown
             z: 50
             Accessible.role: Accessible.Button
-            Accessible.name: speech.point(area.board, index, area.facts.owners[index] === undefined ? -1 : area.facts.owners[index])
+            Accessible.name: App.speech.point(area.board, index, area.facts.owners[index] === undefined ? -1 : area.facts.owners[index])
             Accessible.onPressAction: if (widget) widget.click()
             MouseArea {
                 anchors.fill: parent
@@ -89,9 +89,9 @@ Item {
 
     // Play aids, from the game's facts: where the selected piece may go, which pieces a removal may
     // take, the last move, and a mill as it closes.
-    readonly property var facts: screenModel.game
+    readonly property var facts: App.screen.game
     property bool aids: true
-    function at(point) { return boards.point(area.board, point) }
+    function at(point) { return App.boards.point(area.board, point) }
 
     Repeater {
         model: area.aids ? area.facts.destinations : []
@@ -202,7 +202,7 @@ Item {
     }
 
     Repeater {
-        model: screenModel.sprites
+        model: App.screen.sprites
         delegate: PiecePicture {
             readonly property var sprite: modelData
             readonly property var seatMatch: /^Piece([0-2])$/.exec(sprite.picture)
@@ -216,7 +216,7 @@ Item {
             scale: sprite.scale
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
             Accessible.role: Accessible.Graphic
-            Accessible.name: speech.piece(seat)
+            Accessible.name: App.speech.piece(seat)
             Behavior on scale { NumberAnimation { duration: 120 } }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Quarnix
 
 // The keyboard's focus mark: a light ring round a dark one, so that one of the two stands out
 // clearly on any ground (the dark backdrop, the light cards, the wooden board).

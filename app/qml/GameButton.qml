@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quarnix
 
 // The game's push button. `widget` (a WidgetObject) supplies the caption, whether it shows and
 // whether it accepts input; a click goes back to the widget's handler.

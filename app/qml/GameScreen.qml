@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quarnix
 
 // The game screen: the seats' bars and whose turn it is above the board, the information line and
 // the buttons below it; on a wide window the bars and buttons sit beside the board.
@@ -7,15 +8,15 @@ Item {
     id: game
     objectName: "gameScreen"
     readonly property bool wide: width > height * 1.05
-    readonly property var model: screenModel.game
+    readonly property var model: App.screen.game
     readonly property int board: model.board
     readonly property int seats: model.seats
     readonly property var infoLine: {
-        var second = screenModel.widget("InfoTextField2")
-        return second && second.shown ? second : screenModel.widget("InfoText")
+        var second = App.screen.widget("InfoTextField2")
+        return second && second.shown ? second : App.screen.widget("InfoText")
     }
-    readonly property var turnLine: screenModel.widget("PlayerTurnText")
-    readonly property var notice: screenModel.widget("NoPiecesToStealNotice")
+    readonly property var turnLine: App.screen.widget("PlayerTurnText")
+    readonly property var notice: App.screen.widget("NoPiecesToStealNotice")
 
     Rectangle {
         anchors.fill: parent
@@ -65,7 +66,7 @@ Item {
         id: boardArea
         board: game.board
         seats: game.seats
-        aids: playAids.enabled
+        aids: App.playAids.enabled
         width: game.side
         x: game.wide ? 12 : (game.width - width) / 2
         y: game.wide ? (game.height - height) / 2 : topPanel.y + topPanel.height + 8
@@ -99,15 +100,15 @@ Item {
             spacing: 10
             GameButton {
                 id: undo
-                widget: screenModel.widget("UndoButton")
+                widget: App.screen.widget("UndoButton")
                 fallbackText: "\u21B6"
-                Accessible.name: speech.undo()
+                Accessible.name: App.speech.undo()
                 width: buttons.each
                 oneLine: true
             }
             // At the end the result card carries the menu and restart buttons; leaving would only
             // repeat the menu button beside it.
-            GameButton { id: leave; widget: game.model.over ? null : screenModel.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
+            GameButton { id: leave; widget: game.model.over ? null : App.screen.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
         }
     }
 
@@ -136,8 +137,8 @@ Item {
 
     ResultCard {
         anchors.fill: boardArea
-        restartWidget: screenModel.widget("RestartButton")
-        menuWidget: screenModel.widget("MenuButton")
+        restartWidget: App.screen.widget("RestartButton")
+        menuWidget: App.screen.widget("MenuButton")
         returnFocusTo: boardArea
     }
 

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
+import Quarnix
 
 // The one window of the game. It shows whichever screen the platform has loaded; everything on it
 // comes from that screen's widgets.
 ApplicationWindow {
     id: window
-    width: initialWidth
-    height: initialHeight
+    width: App.initialWidth
+    height: App.initialHeight
     minimumWidth: 320
     minimumHeight: 480
     visible: true
@@ -26,14 +27,14 @@ ApplicationWindow {
         objectName: "screenLoader"
         anchors.fill: parent
         focus: true
-        source: screenModel.screenName === "Menu" ? "MenuScreen.qml"
-              : screenModel.screenName === "Game" ? "GameScreen.qml" : ""
+        source: App.screen.screenName === "Menu" ? "MenuScreen.qml"
+              : App.screen.screenName === "Game" ? "GameScreen.qml" : ""
         // The device's back key.
         Keys.onPressed: function(event) {
             event.accepted = false
             if (event.key !== Qt.Key_Escape && event.key !== Qt.Key_Back) return
             event.accepted = true
-            screenModel.backKey()
+            App.screen.backKey()
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quarnix
 
 // The menu screen: each of the menu's top-level panels is a page; the consent screen and the
 // version notice are cards over whatever is under them, and a board picker lies over its page.
@@ -16,14 +17,14 @@ Item {
     }
 
     Repeater {
-        model: screenModel.topLevel
+        model: App.screen.topLevel
         delegate: ModalScope {
             id: page
             readonly property var panel: modelData
             readonly property bool modal: /^(PrivacyObject|VersionHintObject)$/.test(panel.name)
             open: modal && panel.shown
-            onBack: screenModel.backKey()
-            readonly property var picker: screenModel.widget(panel.name === "LocalPlayM" ? "FieldSelection"
+            onBack: App.screen.backKey()
+            readonly property var picker: App.screen.widget(panel.name === "LocalPlayM" ? "FieldSelection"
                                                            : panel.name === "OnlinePlayM" ? "FieldSelectionO" : "")
             objectName: "page_" + panel.name
             anchors.fill: parent
@@ -82,10 +83,10 @@ Item {
                             x: holder.x
                             y: holder.y + holder.height + 8
                             width: holder.width
-                            text: playAids.label
+                            text: App.playAids.label
                             palette.windowText: Theme.onDark
-                            checked: playAids.enabled
-                            onToggled: playAids.enabled = checked
+                            checked: App.playAids.enabled
+                            onToggled: App.playAids.enabled = checked
                             Accessible.name: text
                         }
                     }

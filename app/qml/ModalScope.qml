@@ -1,4 +1,5 @@
 import QtQuick
+import Quarnix
 
 // A card or question that holds the keyboard while it is open: focus moves into it, Tab and
 // Shift+Tab go round its own controls only, Escape is its back, and no key it leaves unused

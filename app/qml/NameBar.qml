@@ -1,16 +1,17 @@
 import QtQuick
+import Quarnix
 
 // One seat's bar: its piece, profile picture, name, and, once it is out, a cross and the reason.
 Rectangle {
     id: bar
     property int seat: 0
-    readonly property var panel: screenModel.widget("PlayerBar" + seat)
-    readonly property var nameLabel: screenModel.widget("PlayerName" + seat)
-    readonly property var piece: screenModel.widget("PlayerPiece" + seat)
-    readonly property var image: screenModel.widget("PlayerImage" + seat)
-    readonly property var cross: screenModel.widget("PlayerCross" + seat)
-    readonly property var reason: screenModel.widget("PlayerReason" + seat)
-    readonly property bool current: screenModel.game.turnSeat === seat
+    readonly property var panel: App.screen.widget("PlayerBar" + seat)
+    readonly property var nameLabel: App.screen.widget("PlayerName" + seat)
+    readonly property var piece: App.screen.widget("PlayerPiece" + seat)
+    readonly property var image: App.screen.widget("PlayerImage" + seat)
+    readonly property var cross: App.screen.widget("PlayerCross" + seat)
+    readonly property var reason: App.screen.widget("PlayerReason" + seat)
+    readonly property bool current: App.screen.game.turnSeat === seat
 
     objectName: "PlayerBar" + seat
     visible: panel !== null && panel.shown
@@ -22,7 +23,7 @@ Rectangle {
     border.width: 3
     Behavior on scale { NumberAnimation { duration: 150 } }
     Accessible.role: Accessible.StaticText
-    Accessible.name: (nameLabel ? nameLabel.text : "") + ", " + speech.piece(seat)
+    Accessible.name: (nameLabel ? nameLabel.text : "") + ", " + App.speech.piece(seat)
                      + (reason && reason.text !== "" && reason.shown ? ", " + reason.text : "")
 
     Picture {

@@ -1,4 +1,5 @@
 import QtQuick
+import Quarnix
 
 // A question over the board (the draw offer, the difficulty level) with its two answers. It holds
 // the keyboard while it is up; Escape answers with the second button, as the device's back would.
@@ -8,8 +9,8 @@ ModalScope {
     property string textName
     property string yesName
     property string noName
-    readonly property var panel: screenModel.widget(panelName)
-    readonly property var label: screenModel.widget(textName)
+    readonly property var panel: App.screen.widget(panelName)
+    readonly property var label: App.screen.widget(textName)
 
     objectName: panelName
     anchors.fill: parent
@@ -54,10 +55,10 @@ ModalScope {
             Row {
                 spacing: 12
                 width: parent.width
-                GameButton { widget: screenModel.widget(question.yesName); width: (parent.width - 12) / 2 }
+                GameButton { widget: App.screen.widget(question.yesName); width: (parent.width - 12) / 2 }
                 GameButton {
                     id: noButton
-                    widget: screenModel.widget(question.noName)
+                    widget: App.screen.widget(question.noName)
                     width: (parent.width - 12) / 2
                     secondary: true
                     onCard: true

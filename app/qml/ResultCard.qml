@@ -1,11 +1,11 @@
 import QtQuick
-import Quarnix 1.0
+import Quarnix
 
 // The end of a game, over the board that stays in view behind it: who has won (with the winner's
 // piece) or the draw, why, and the buttons to play again or go to the menu.
 ModalScope {
     id: card
-    readonly property var game: screenModel.game
+    readonly property var game: App.screen.game
     property var restartWidget: null
     property var menuWidget: null
 

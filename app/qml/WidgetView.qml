@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Quarnix 1.0
+import Quarnix
 
 // Draws one menu widget and, for a panel, everything inside it, in the order the screen added
 // them. What it shows is the widget's state; what a person does goes to the widget's handler.
@@ -191,7 +191,7 @@ Item {
                 visible: text !== ""
             }
             // The start-player list reads as a sentence: "[name] starts."
-            readonly property var suffix: view.name === "StartPlayerDropdown" ? screenModel.widget("StartPlayerText") : null
+            readonly property var suffix: view.name === "StartPlayerDropdown" ? App.screen.widget("StartPlayerText") : null
             Text {
                 anchors.right: parent.right
                 anchors.verticalCenter: combo.verticalCenter

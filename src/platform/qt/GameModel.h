@@ -10,7 +10,7 @@ namespace quarnix::platform::qt {
 
 // The game screen as typed properties, each with its own change signal, so that a binding is
 // re-evaluated only when its own fact changed. Filled from the controller's GameFacts.
-class GameModel final : public QObject {
+class GameModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool present READ present NOTIFY presentChanged)
     Q_PROPERTY(int board READ board NOTIFY boardChanged)
