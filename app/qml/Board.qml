@@ -190,11 +190,10 @@ Item {
             y: p.y * area.unit - height / 2
             z: 4
             color: "#ffe08a"
-            opacity: 0
             SequentialAnimation on opacity {
                 running: true
                 loops: 1
-                NumberAnimation { to: 0.8; duration: 260; easing.type: Easing.OutQuad }
+                NumberAnimation { from: 0; to: 0.8; duration: 260; easing.type: Easing.OutQuad }
                 PauseAnimation { duration: 500 }
                 NumberAnimation { to: 0; duration: 700; easing.type: Easing.InQuad }
             }

@@ -15,7 +15,7 @@ Button {
     // The quieter of two answers: an outline in place of a filled button.
     property bool secondary: false
     // Drawn on a light card rather than on the dark backdrop.
-    property bool onCard: false
+    property bool lightGround: false
 
     objectName: widget ? widget.name : ""
     visible: widget ? widget.shown : false
@@ -51,18 +51,18 @@ Button {
             horizontalAlignment: control.picture !== "" ? Text.AlignLeft : Text.AlignHCenter
             font.pixelSize: 17
             font.bold: !control.flat
-            color: control.secondary ? (control.onCard ? Theme.accentDark : Theme.onDark)
+            color: control.secondary ? (control.lightGround ? Theme.accentDark : Theme.onDark)
                  : control.flat ? Theme.onDark : (control.enabled ? "white" : "#e6e6e6")
         }
     }
     background: Rectangle {
         radius: Theme.radius
-        color: control.secondary ? (control.down ? (control.onCard ? Theme.cardLine : Theme.backdropLight) : "transparent")
+        color: control.secondary ? (control.down ? (control.lightGround ? Theme.cardLine : Theme.backdropLight) : "transparent")
              : control.flat ? (control.down ? Theme.backdropLight : "transparent")
              : !control.enabled ? Theme.disabled
              : control.down ? Theme.accentDark : control.hovered ? Theme.accentLight : Theme.accent
         border.width: control.secondary ? 2 : control.flat ? 1 : 0
-        border.color: control.secondary ? (control.onCard ? Theme.accentDark : Theme.accentLight) : Theme.onDarkSoft
+        border.color: control.secondary ? (control.lightGround ? Theme.accentDark : Theme.accentLight) : Theme.onDarkSoft
         FocusRing {
             visible: control.visualFocus
             gap: 0

@@ -94,8 +94,8 @@ Item {
         }
         Row {
             id: buttons
-            readonly property var shownButtons: [undo, leave].filter(function(b) { return b.visible })
-            readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons.length - 1)) / Math.max(1, shownButtons.length))
+            readonly property int shownButtons: (undo.visible ? 1 : 0) + (leave.visible ? 1 : 0)
+            readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons - 1)) / Math.max(1, shownButtons))
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
             GameButton {

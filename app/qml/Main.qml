@@ -20,7 +20,12 @@ ApplicationWindow {
     function keepKeysOnScreen() {
         if (activeFocusItem === null || activeFocusItem === contentItem) screen.forceActiveFocus()
     }
-    onActiveFocusItemChanged: Qt.callLater(keepKeysOnScreen)
+    onActiveFocusItemChanged: focusSettles.restart()
+    Timer {
+        id: focusSettles
+        interval: 0
+        onTriggered: window.keepKeysOnScreen()
+    }
 
     Loader {
         id: screen

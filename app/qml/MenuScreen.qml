@@ -70,7 +70,7 @@ Item {
                             WidgetView {
                                 id: content
                                 widget: page.panel
-                                onCard: page.modal
+                                lightGround: page.modal
                                 x: page.modal ? 24 : 0
                                 y: page.modal ? 24 : 0
                                 width: parent.width - 2 * x

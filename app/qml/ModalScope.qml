@@ -32,13 +32,17 @@ FocusScope {
         }
         return null
     }
-    function enter() {
-        Qt.callLater(function() {
+    // Once the card's controls are laid out and shown.
+    function enter() { entering.restart() }
+    Timer {
+        id: entering
+        interval: 0
+        onTriggered: {
             if (!scope.open) return
             var first = scope.next(scope, true)
             if (first) first.forceActiveFocus(Qt.TabFocusReason)
             else scope.forceActiveFocus()
-        })
+        }
     }
     function leave() {
         if (returnFocusTo) returnFocusTo.forceActiveFocus()

@@ -61,7 +61,7 @@ ModalScope {
                     widget: App.screen.widget(question.noName)
                     width: (parent.width - 12) / 2
                     secondary: true
-                    onCard: true
+                    lightGround: true
                 }
             }
         }

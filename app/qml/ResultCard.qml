@@ -87,7 +87,7 @@ ModalScope {
                     width: parent.width
                     oneLine: true
                     secondary: true
-                    onCard: true
+                    lightGround: true
                     onVisibleChanged: card.claim()
                 }
             }

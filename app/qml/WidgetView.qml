@@ -8,12 +8,12 @@ Item {
     id: view
     property var widget: null
     // Drawn on a light card (dark ink) rather than on the dark backdrop.
-    property bool onCard: false
+    property bool lightGround: false
     readonly property string name: widget ? widget.name : ""
     readonly property string kind: widget ? widget.kind : ""
 
     visible: widget !== null && widget.shown
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
     height: implicitHeight
     scale: widget && kind !== "Button" ? widget.scale : 1
     transformOrigin: Item.Top
@@ -32,7 +32,7 @@ Item {
         return null
     }
     function languageName(n) { return n === "DE" ? "Deutsch" : n === "EN" ? "English" : "" }
-    function inkColour() { return onCard ? Theme.ink : Theme.onDark }
+    function inkColour() { return lightGround ? Theme.ink : Theme.onDark }
 
     Loader {
         id: loader
@@ -56,7 +56,7 @@ Item {
             wrapMode: view.role() === "title" || view.role() === "headline" ? Text.WordWrap : Text.Wrap
             fontSizeMode: view.role() === "title" || view.role() === "headline" ? Text.HorizontalFit : Text.FixedSize
             minimumPixelSize: 14
-            color: view.role() === "small" ? (view.onCard ? Theme.inkSoft : Theme.onDarkSoft) : view.inkColour()
+            color: view.role() === "small" ? (view.lightGround ? Theme.inkSoft : Theme.onDarkSoft) : view.inkColour()
             font.pixelSize: view.role() === "title" ? 28 : view.role() === "headline" ? 19 : view.role() === "small" ? 14 : 16
             font.bold: view.role() === "title" || view.role() === "headline"
             horizontalAlignment: view.role() === "title" ? Text.AlignHCenter : Text.AlignLeft
@@ -119,8 +119,12 @@ Item {
             background: Rectangle {
                 radius: Theme.radius
                 color: tile.down ? Theme.cardLine : Theme.card
-                border.width: tile.visualFocus ? 3 : 1
-                border.color: tile.visualFocus ? Theme.focus : Theme.cardLine
+                border.width: 1
+                border.color: Theme.cardLine
+                FocusRing {
+                    visible: tile.visualFocus
+                    gap: 0
+                }
             }
             contentItem: Column {
                 spacing: 6
@@ -131,7 +135,6 @@ Item {
                     compact: true
                 }
                 Text {
-                    id: caption
                     width: tile.availableWidth
                     visible: tile.description !== null
                     text: tile.description ? tile.description.richText : ""
@@ -298,10 +301,10 @@ Item {
                     source: "WidgetView.qml"
                     onLoaded: {
                         item.widget = modelData
-                        item.onCard = Qt.binding(function() { return view.onCard })
+                        item.lightGround = Qt.binding(function() { return view.lightGround })
                         item.width = Qt.binding(function() { return width })
                     }
-                    height: item ? item.height : 0
+                    height: item ? (item as Item).height : 0
                 }
             }
         }

@@ -216,6 +216,22 @@ bool WidgetObject::endEdit(const QString& text) {
     return true;
 }
 
+namespace {
+// A read-only QML list over one of the models' object lists.
+template <class T> QQmlListProperty<T> listOf(QObject* owner, QList<QObject*>* objects) {
+    return QQmlListProperty<T>(
+        owner, objects,
+        [](QQmlListProperty<T>* list) { return static_cast<QList<QObject*>*>(list->data)->size(); },
+        [](QQmlListProperty<T>* list, qsizetype index) {
+            return static_cast<T*>(static_cast<QList<QObject*>*>(list->data)->at(index));
+        });
+}
+} // namespace
+
+QQmlListProperty<WidgetObject> WidgetObject::partList() {
+    return listOf<WidgetObject>(this, &parts_);
+}
+
 // --- SpriteObject
 
 void SpriteObject::read(const Sprite& sprite) {
@@ -263,6 +279,14 @@ ScreenModel::~ScreenModel() {
     detach();
 }
 
+QQmlListProperty<WidgetObject> ScreenModel::topLevelList() {
+    return listOf<WidgetObject>(this, &topLevel_);
+}
+
+QQmlListProperty<SpriteObject> ScreenModel::spriteList() {
+    return listOf<SpriteObject>(this, &sprites_);
+}
+
 void ScreenModel::attach(Screen* screen) {
     detach();
     screen_ = screen;
@@ -296,7 +320,7 @@ void ScreenModel::detach() {
     emit screenChanged();
 }
 
-QObject* ScreenModel::widget(const QString& name) const {
+WidgetObject* ScreenModel::widget(const QString& name) const {
     return find(name);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -27,7 +28,7 @@ class WidgetObject final : public QObject {
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString kind READ kind CONSTANT)
     Q_PROPERTY(QString parentName READ parentName CONSTANT)
-    Q_PROPERTY(QList<QObject*> parts READ parts CONSTANT)
+    Q_PROPERTY(QQmlListProperty<quarnix::platform::qt::WidgetObject> parts READ partList CONSTANT)
     Q_PROPERTY(bool active READ active NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(bool interactable READ interactable NOTIFY changed)
@@ -51,6 +52,7 @@ class WidgetObject final : public QObject {
     QString kind() const;
     QString parentName() const { return parent_; }
     QList<QObject*> parts() const { return parts_; }
+    QQmlListProperty<WidgetObject> partList();
     bool active() const;
     bool shown() const { return shown_; }
     bool interactable() const;
@@ -158,8 +160,10 @@ class SpriteObject final : public QObject {
 class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     Q_OBJECT
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
-    Q_PROPERTY(QList<QObject*> topLevel READ topLevel NOTIFY screenChanged)
-    Q_PROPERTY(QList<QObject*> sprites READ sprites NOTIFY screenChanged)
+    Q_PROPERTY(
+        QQmlListProperty<quarnix::platform::qt::WidgetObject> topLevel READ topLevelList NOTIFY screenChanged)
+    Q_PROPERTY(
+        QQmlListProperty<quarnix::platform::qt::SpriteObject> sprites READ spriteList NOTIFY screenChanged)
     Q_PROPERTY(quarnix::platform::qt::GameModel* game READ game CONSTANT)
   public:
     // A profile picture drawn from a player's identifier: its colour, then 25 cells row by row;
@@ -173,10 +177,12 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     QString screenName() const { return name_; }
     QList<QObject*> topLevel() const { return topLevel_; }
     QList<QObject*> sprites() const { return sprites_; }
+    QQmlListProperty<WidgetObject> topLevelList();
+    QQmlListProperty<SpriteObject> spriteList();
     GameModel* game() { return &game_; }
 
     // The widget of that name, or null (QML bindings then show nothing).
-    Q_INVOKABLE QObject* widget(const QString& name) const;
+    Q_INVOKABLE quarnix::platform::qt::WidgetObject* widget(const QString& name) const;
     Q_INVOKABLE void backKey();
 
     void attach(Screen* screen);
