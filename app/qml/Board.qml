@@ -204,14 +204,13 @@ Item {
         model: App.screen.sprites
         delegate: PiecePicture {
             readonly property var sprite: modelData
-            readonly property var seatMatch: /^Piece([0-2])$/.exec(sprite.picture)
             objectName: "Piece" + sprite.index
             width: area.pieceSize
             height: width
             x: sprite.x * area.unit - width / 2
             y: sprite.y * area.unit - height / 2
-            visible: sprite.visible && seatMatch !== null
-            seat: seatMatch ? Number(seatMatch[1]) : 0
+            visible: sprite.visible && sprite.seat >= 0
+            seat: Math.max(0, sprite.seat)
             scale: sprite.scale
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
             Accessible.role: Accessible.Graphic

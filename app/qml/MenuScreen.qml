@@ -21,11 +21,10 @@ Item {
         delegate: ModalScope {
             id: page
             readonly property var panel: modelData
-            readonly property bool modal: /^(PrivacyObject|VersionHintObject)$/.test(panel.name)
+            readonly property bool modal: panel.role === "modalCard"
             open: modal && panel.shown
             onBack: App.screen.backKey()
-            readonly property var picker: App.screen.widget(panel.name === "LocalPlayM" ? "FieldSelection"
-                                                           : panel.name === "OnlinePlayM" ? "FieldSelectionO" : "")
+            readonly property var picker: panel.partWithRole("picker")
             objectName: "page_" + panel.name
             anchors.fill: parent
             visible: panel.shown && panel.kind === "Panel"

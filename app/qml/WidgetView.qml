@@ -18,12 +18,11 @@ Item {
     scale: widget && kind !== "Button" ? widget.scale : 1
     transformOrigin: Item.Top
 
+    readonly property string widgetRole: widget ? widget.role : ""
+    // The look of a text by its role.
     function role() {
-        if (/^(Title|CreateGameTitle|SettingsHeadline|CreateOnlineGameHeadline|WaitroomHeadline|PHeadline|InfoHeadline|FieldSelectionHeadlineO?)$/.test(name))
-            return "title"
-        if (/Headline|DiamopndMill/.test(name)) return "headline"
-        if (/Des|Info|PAcceptText/.test(name)) return "small"
-        return "body"
+        return widgetRole === "title" || widgetRole === "headline" ? widgetRole
+             : widgetRole === "description" ? "small" : "body"
     }
     function childOfKind(k) {
         if (!widget) return null
@@ -38,7 +37,7 @@ Item {
         id: loader
         width: view.width
         sourceComponent: view.kind === "Label" ? label
-                       : view.kind === "Button" ? (/^Field\dB$|^Field\dSelectBO?$/.test(view.name) ? boardTile : button)
+                       : view.kind === "Button" ? (view.widgetRole === "boardTile" || view.widgetRole === "boardShortcut" ? boardTile : button)
                        : view.kind === "Toggle" ? toggle
                        : view.kind === "Dropdown" ? dropdown
                        : view.kind === "InputField" ? input
@@ -74,10 +73,10 @@ Item {
             GameButton {
                 id: b
                 widget: view.widget
-                width: /BackB?$/.test(view.name) && !/Start/.test(view.name) ? Math.min(parent.width, 160) : parent.width
-                flat: /BackB?$/.test(view.name) && !/Start/.test(view.name)
+                width: view.widgetRole === "back" ? Math.min(parent.width, 160) : parent.width
+                flat: view.widgetRole === "back"
                 fallbackText: view.languageName(view.name)
-                picture: parent.pictureChild && view.name !== "SettingsButton" ? parent.pictureChild.picture : ""
+                picture: parent.pictureChild && view.widgetRole !== "attentionButton" ? parent.pictureChild.picture : ""
                 pictureSize: 64
             }
             // The settings button's attention mark: a dot inside the button, in a colour no focus
@@ -85,7 +84,7 @@ Item {
             Rectangle {
                 id: attention
                 objectName: "SettingsAttention"
-                readonly property var anim: view.name === "SettingsButton" ? parent.pictureChild : null
+                readonly property var anim: view.widgetRole === "attentionButton" ? parent.pictureChild : null
                 visible: anim !== null && anim.shown
                 anchors.right: b.right
                 anchors.rightMargin: 16
@@ -104,7 +103,7 @@ Item {
         id: boardTile
         Button {
             id: tile
-            readonly property int board: Number(/^Field(\d)/.exec(view.name)[1])
+            readonly property int board: view.widget.boardNumber
             readonly property var description: view.childOfKind("Label")
             objectName: view.name
             enabled: view.widget.interactable
@@ -194,7 +193,7 @@ Item {
                 visible: text !== ""
             }
             // The start-player list reads as a sentence: "[name] starts."
-            readonly property var suffix: view.name === "StartPlayerDropdown" ? App.screen.widget("StartPlayerText") : null
+            readonly property var suffix: view.widget.suffix
             Text {
                 anchors.right: parent.right
                 anchors.verticalCenter: combo.verticalCenter
@@ -268,7 +267,7 @@ Item {
     Component {
         id: image
         Picture {
-            implicitHeight: /^Waitroom|Wantstart$|^WaitForPlayer/.test(view.name) ? 40 : 64
+            implicitHeight: view.widgetRole === "smallPicture" ? 40 : 64
             picture: view.widget.picture
             name: view.name
         }
@@ -282,7 +281,8 @@ Item {
             Repeater {
                 model: view.widget.parts
                 delegate: Loader {
-                    readonly property bool tile: /^Field\dB$|^Field\dSelectBO?$|^(DE|EN)$/.test(modelData.name)
+                    readonly property bool tile: modelData.role === "boardTile" || modelData.role === "boardShortcut"
+                                                 || modelData.role === "languageChoice"
                     readonly property var parts: view.widget.parts
                     readonly property var next: index + 1 < parts.length ? parts[index + 1] : null
                     readonly property bool bareSwitch: modelData.kind === "Toggle" && modelData.caption === ""
@@ -291,9 +291,9 @@ Item {
                                                          && next.caption === "" && modelData.kind === "Label"
                     // Pickers are drawn over their page, not inside it; the player-count label says
                     // what its list shows, and the start-player label is drawn beside its list.
-                    active: !/^(FieldSelectionO?|PlayercountLabel|StartPlayerText)$/.test(modelData.name)
+                    active: modelData.role !== "picker" && modelData.role !== "shownByList" && modelData.role !== "listSuffix"
                     visible: active && modelData.shown
-                    readonly property bool shortcut: /^Field\dB$/.test(modelData.name)
+                    readonly property bool shortcut: modelData.role === "boardShortcut"
                     width: shortcut && flow.width > 520 ? (flow.width - 3 * flow.spacing) / 4
                          : tile ? (flow.width - flow.spacing) / 2
                          : bareSwitch ? 60

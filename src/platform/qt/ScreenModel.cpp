@@ -60,6 +60,67 @@ QString WidgetObject::kind() const {
     return {};
 }
 
+QString WidgetObject::role() const {
+    if (!widget_) return {};
+    using Role = Widget::Role;
+    switch (widget_->role) {
+    case Role::Plain:
+        return "plain";
+    case Role::Title:
+        return "title";
+    case Role::Headline:
+        return "headline";
+    case Role::Description:
+        return "description";
+    case Role::Back:
+        return "back";
+    case Role::BoardTile:
+        return "boardTile";
+    case Role::BoardShortcut:
+        return "boardShortcut";
+    case Role::LanguageChoice:
+        return "languageChoice";
+    case Role::AttentionButton:
+        return "attentionButton";
+    case Role::SmallPicture:
+        return "smallPicture";
+    case Role::ModalCard:
+        return "modalCard";
+    case Role::Picker:
+        return "picker";
+    case Role::ListSuffix:
+        return "listSuffix";
+    case Role::ShownByList:
+        return "shownByList";
+    }
+    return "plain";
+}
+
+WidgetObject* WidgetObject::partWithRole(const QString& wanted) const {
+    for (QObject* part : parts_)
+        if (auto* child = static_cast<WidgetObject*>(part); child->role() == wanted) return child;
+    return nullptr;
+}
+
+int WidgetObject::boardNumber() const {
+    if (!widget_ ||
+        (widget_->role != Widget::Role::BoardTile && widget_->role != Widget::Role::BoardShortcut))
+        return -1;
+    // The board buttons are "Field" and the board's digit, with what they do after it.
+    const std::string& name = widget_->name;
+    return name.size() > 5 && name.compare(0, 5, "Field") == 0 && name[5] >= '0' && name[5] <= '5'
+               ? name[5] - '0'
+               : -1;
+}
+
+WidgetObject* WidgetObject::suffix() const {
+    if (!as<Dropdown>() || !container_) return nullptr;
+    const auto at = container_->parts_.indexOf(const_cast<WidgetObject*>(this));
+    if (at <= 0) return nullptr;
+    auto* before = static_cast<WidgetObject*>(container_->parts_[at - 1]);
+    return before->widget_ && before->widget_->role == Widget::Role::ListSuffix ? before : nullptr;
+}
+
 bool WidgetObject::active() const {
     return widget_ && widget_->active;
 }
@@ -233,6 +294,13 @@ QQmlListProperty<WidgetObject> WidgetObject::partList() {
 }
 
 // --- SpriteObject
+
+int SpriteObject::seat() const {
+    static const QString prefix = "Piece";
+    if (picture_.size() != prefix.size() + 1 || !picture_.startsWith(prefix)) return -1;
+    const int seat = picture_.back().digitValue();
+    return seat >= 0 && seat <= 2 ? seat : -1;
+}
 
 void SpriteObject::read(const Sprite& sprite) {
     const QString picture = qs(sprite.picture);

@@ -27,6 +27,12 @@ class WidgetObject final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString kind READ kind CONSTANT)
+    // What it is for ("title", "back", "boardTile", …): the look follows the role, never the name.
+    Q_PROPERTY(QString role READ role CONSTANT)
+    // For a list: the text drawn beside it as the end of its sentence, or null.
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* suffix READ suffix CONSTANT)
+    // For a board tile or shortcut: the board it picks (0…5), else −1.
+    Q_PROPERTY(int boardNumber READ boardNumber CONSTANT)
     Q_PROPERTY(QString parentName READ parentName CONSTANT)
     Q_PROPERTY(QQmlListProperty<quarnix::platform::qt::WidgetObject> parts READ partList CONSTANT)
     Q_PROPERTY(bool active READ active NOTIFY changed)
@@ -50,6 +56,11 @@ class WidgetObject final : public QObject {
 
     QString name() const { return name_; }
     QString kind() const;
+    QString role() const;
+    WidgetObject* suffix() const;
+    int boardNumber() const;
+    // The first part with that role, or null.
+    Q_INVOKABLE quarnix::platform::qt::WidgetObject* partWithRole(const QString& role) const;
     QString parentName() const { return parent_; }
     QList<QObject*> parts() const { return parts_; }
     QQmlListProperty<WidgetObject> partList();
@@ -117,6 +128,8 @@ class SpriteObject final : public QObject {
     Q_OBJECT
     Q_PROPERTY(int index READ index CONSTANT)
     Q_PROPERTY(QString picture READ picture NOTIFY changed)
+    // The seat whose piece it shows, −1 for a picture that is no piece.
+    Q_PROPERTY(int seat READ seat NOTIFY changed)
     Q_PROPERTY(bool visible READ visible NOTIFY changed)
     Q_PROPERTY(qreal scale READ scale NOTIFY changed)
     Q_PROPERTY(int drawOrder READ drawOrder NOTIFY changed)
@@ -128,6 +141,7 @@ class SpriteObject final : public QObject {
 
     int index() const { return index_; }
     QString picture() const { return picture_; }
+    int seat() const;
     bool visible() const { return visible_; }
     qreal scale() const { return scale_; }
     int drawOrder() const { return drawOrder_; }
