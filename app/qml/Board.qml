@@ -20,7 +20,7 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: App.speech.board(board, focusPoint, App.screen.game.owners[focusPoint] === undefined ? -1 : App.screen.game.owners[focusPoint])
 
-    function pointWidget(i) { return App.screen.widget("Point" + i) }
+    function pointWidget(i) { return i >= 0 && i < App.screen.game.points.length ? App.screen.game.points[i] : null }
     function tapFocused() {
         var w = pointWidget(focusPoint)
         if (w) w.click()

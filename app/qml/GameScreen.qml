@@ -11,12 +11,9 @@ Item {
     readonly property var model: App.screen.game
     readonly property int board: model.board
     readonly property int seats: model.seats
-    readonly property var infoLine: {
-        var second = App.screen.widget("InfoTextField2")
-        return second && second.shown ? second : App.screen.widget("InfoText")
-    }
-    readonly property var turnLine: App.screen.widget("PlayerTurnText")
-    readonly property var notice: App.screen.widget("NoPiecesToStealNotice")
+    readonly property var infoLine: model.infoLine
+    readonly property var turnLine: model.turnLine
+    readonly property var notice: model.notice
 
     Rectangle {
         anchors.fill: parent
@@ -100,7 +97,7 @@ Item {
             spacing: 10
             GameButton {
                 id: undo
-                widget: App.screen.widget("UndoButton")
+                widget: game.model.undoButton
                 fallbackText: "\u21B6"
                 Accessible.name: App.speech.undo()
                 width: buttons.each
@@ -108,7 +105,7 @@ Item {
             }
             // At the end the result card carries the menu and restart buttons; leaving would only
             // repeat the menu button beside it.
-            GameButton { id: leave; widget: game.model.over ? null : App.screen.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
+            GameButton { id: leave; widget: game.model.over ? null : game.model.leaveButton; width: buttons.each; flat: true; oneLine: true }
         }
     }
 
@@ -137,23 +134,23 @@ Item {
 
     ResultCard {
         anchors.fill: boardArea
-        restartWidget: App.screen.widget("RestartButton")
-        menuWidget: App.screen.widget("MenuButton")
+        restartWidget: game.model.restartButton
+        menuWidget: game.model.menuButton
         returnFocusTo: boardArea
     }
 
     Question {
         returnFocusTo: boardArea
-        panelName: "DrawQuestion"
-        textName: "DrawQuestionText"
-        yesName: "DrawYesButton"
-        noName: "PlayOnButton"
+        panel: game.model.drawQuestion
+        label: game.model.drawText
+        yes: game.model.drawYes
+        no: game.model.drawNo
     }
     Question {
         returnFocusTo: boardArea
-        panelName: "DifficultyQuestion"
-        textName: "DifficultyQuestionText"
-        yesName: "DifficultyYesButton"
-        noName: "DifficultyNoButton"
+        panel: game.model.levelQuestion
+        label: game.model.levelText
+        yes: game.model.levelYes
+        no: game.model.levelNo
     }
 }

@@ -5,12 +5,13 @@ import Quarnix
 Rectangle {
     id: bar
     property int seat: 0
-    readonly property var panel: App.screen.widget("PlayerBar" + seat)
-    readonly property var nameLabel: App.screen.widget("PlayerName" + seat)
-    readonly property var piece: App.screen.widget("PlayerPiece" + seat)
-    readonly property var image: App.screen.widget("PlayerImage" + seat)
-    readonly property var cross: App.screen.widget("PlayerCross" + seat)
-    readonly property var reason: App.screen.widget("PlayerReason" + seat)
+    readonly property var game: App.screen.game
+    readonly property var panel: seat < game.bars.length ? game.bars[seat] : null
+    readonly property var nameLabel: seat < game.seatNames.length ? game.seatNames[seat] : null
+    readonly property var piece: seat < game.seatPieces.length ? game.seatPieces[seat] : null
+    readonly property var image: seat < game.seatImages.length ? game.seatImages[seat] : null
+    readonly property var cross: seat < game.seatCrosses.length ? game.seatCrosses[seat] : null
+    readonly property var reason: seat < game.seatReasons.length ? game.seatReasons[seat] : null
     readonly property bool current: App.screen.game.turnSeat === seat
 
     objectName: "PlayerBar" + seat

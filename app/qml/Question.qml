@@ -5,14 +5,12 @@ import Quarnix
 // the keyboard while it is up; Escape answers with the second button, as the device's back would.
 ModalScope {
     id: question
-    property string panelName
-    property string textName
-    property string yesName
-    property string noName
-    readonly property var panel: App.screen.widget(panelName)
-    readonly property var label: App.screen.widget(textName)
+    property var panel: null
+    property var label: null
+    property var yes: null
+    property var no: null
 
-    objectName: panelName
+    objectName: panel ? panel.name : ""
     anchors.fill: parent
     visible: open
     open: panel !== null && panel.shown
@@ -40,7 +38,7 @@ ModalScope {
             width: parent.width - 40
             spacing: 18
             Text {
-                objectName: question.textName
+                objectName: question.label ? question.label.name : ""
                 width: parent.width
                 text: question.label ? question.label.richText : ""
                 textFormat: Text.StyledText
@@ -55,10 +53,10 @@ ModalScope {
             Row {
                 spacing: 12
                 width: parent.width
-                GameButton { widget: App.screen.widget(question.yesName); width: (parent.width - 12) / 2 }
+                GameButton { widget: question.yes; width: (parent.width - 12) / 2 }
                 GameButton {
                     id: noButton
-                    widget: App.screen.widget(question.noName)
+                    widget: question.no
                     width: (parent.width - 12) / 2
                     secondary: true
                     lightGround: true

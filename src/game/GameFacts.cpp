@@ -1,5 +1,6 @@
 // What the game screen shows, as facts for a window: read from the controller and the rules, never
 // changing either.
+#include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "storage/SessionData.h"
 
@@ -22,8 +23,41 @@ std::string oneLine(const std::string& text) {
 }
 } // namespace
 
+namespace {
+platform::GameFacts::Parts partsOf(const Main& main) {
+    using namespace widgets;
+    platform::GameFacts::Parts parts{PlayerTurnText,
+                                     main.infoLineWidget(),
+                                     NoPiecesNotice,
+                                     UndoButton,
+                                     MenuButton,
+                                     RestartButton,
+                                     LeaveButton,
+                                     DrawQuestion,
+                                     DrawQuestionText,
+                                     DrawYesButton,
+                                     PlayOnButton,
+                                     DifficultyQuestion,
+                                     DifficultyQuestionText,
+                                     DifficultyYesButton,
+                                     DifficultyNoButton};
+    for (std::size_t seat = 0; seat < 3; ++seat) {
+        const Main::NameBar& bar = Main::nameBar(static_cast<int>(seat));
+        parts.bars[seat] = bar.panel;
+        parts.seatNames[seat] = bar.name;
+        parts.seatPieces[seat] = bar.piece;
+        parts.seatImages[seat] = bar.image;
+        parts.seatCrosses[seat] = bar.cross;
+        parts.seatReasons[seat] = bar.reason;
+    }
+    for (int point = 0; point < main.FieldSize; ++point) parts.points.push_back(pointButton(point));
+    return parts;
+}
+} // namespace
+
 std::optional<platform::GameFacts> Main::gameFacts() const {
     platform::GameFacts facts;
+    facts.parts = partsOf(*this);
     facts.board = FieldNumberInUse;
     facts.seats = seatCount(SessionData::CountofPlayer);
     facts.language = lang();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,18 @@ namespace quarnix::platform {
 // controller answers from its own state and the rules; a window never works any of it out again.
 struct GameFacts {
     enum class DrawKind { None, Blocked, NoMill, Repetition };
+
+    // The widgets that draw the game screen, by their names, so that a window finds each part by
+    // what it is for.
+    struct Parts {
+        std::string turnLine, infoLine, notice, undo, menu, restart, leave;
+        std::string drawQuestion, drawText, drawYes, drawNo;
+        std::string levelQuestion, levelText, levelYes, levelNo;
+        std::array<std::string, 3> bars, seatNames, seatPieces, seatImages, seatCrosses, seatReasons;
+        std::vector<std::string> points;
+        friend bool operator==(const Parts&, const Parts&) = default;
+    };
+    Parts parts;
 
     int board = 0;
     int seats = 2;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/GameFacts.h"
+#include "platform/qt/WidgetObject.h"
 
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QString>
+
+#include <functional>
 
 namespace quarnix::platform::qt {
 
@@ -29,6 +33,34 @@ class GameModel : public QObject {
     Q_PROPERTY(int lastTo READ lastTo NOTIFY lastMoveChanged)
     Q_PROPERTY(int lastRemoved READ lastRemoved NOTIFY lastMoveChanged)
     Q_PROPERTY(QList<int> closedMill READ closedMill NOTIFY closedMillChanged)
+    // The widgets of the screen by what they are for. They change only with the screen, together.
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* turnLine READ turnLine NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* infoLine READ infoLine NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* notice READ notice NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* undoButton READ undoButton NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* menuButton READ menuButton NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* restartButton READ restartButton NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* leaveButton READ leaveButton NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* drawQuestion READ drawQuestion NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* drawText READ drawText NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* drawYes READ drawYes NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* drawNo READ drawNo NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* levelQuestion READ levelQuestion NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* levelText READ levelText NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* levelYes READ levelYes NOTIFY partsChanged)
+    Q_PROPERTY(quarnix::platform::qt::WidgetObject* levelNo READ levelNo NOTIFY partsChanged)
+    Q_PROPERTY(QQmlListProperty<quarnix::platform::qt::WidgetObject> bars READ bars NOTIFY partsChanged)
+    Q_PROPERTY(
+        QQmlListProperty<quarnix::platform::qt::WidgetObject> seatNames READ seatNames NOTIFY partsChanged)
+    Q_PROPERTY(
+        QQmlListProperty<quarnix::platform::qt::WidgetObject> seatPieces READ seatPieces NOTIFY partsChanged)
+    Q_PROPERTY(
+        QQmlListProperty<quarnix::platform::qt::WidgetObject> seatImages READ seatImages NOTIFY partsChanged)
+    Q_PROPERTY(QQmlListProperty<quarnix::platform::qt::WidgetObject> seatCrosses READ seatCrosses NOTIFY
+                   partsChanged)
+    Q_PROPERTY(QQmlListProperty<quarnix::platform::qt::WidgetObject> seatReasons READ seatReasons NOTIFY
+                   partsChanged)
+    Q_PROPERTY(QQmlListProperty<quarnix::platform::qt::WidgetObject> points READ points NOTIFY partsChanged)
   public:
     explicit GameModel(QObject* parent = nullptr);
 
@@ -51,8 +83,32 @@ class GameModel : public QObject {
     QList<int> closedMill() const { return toList(facts_.closedMill); }
     const GameFacts& facts() const { return facts_; }
 
-    // The screen's facts now; none for a screen that is not a game.
-    void update(const GameFacts* facts);
+    WidgetObject* turnLine() const { return parts_.turnLine; }
+    WidgetObject* infoLine() const { return parts_.infoLine; }
+    WidgetObject* notice() const { return parts_.notice; }
+    WidgetObject* undoButton() const { return parts_.undo; }
+    WidgetObject* menuButton() const { return parts_.menu; }
+    WidgetObject* restartButton() const { return parts_.restart; }
+    WidgetObject* leaveButton() const { return parts_.leave; }
+    WidgetObject* drawQuestion() const { return parts_.drawQuestion; }
+    WidgetObject* drawText() const { return parts_.drawText; }
+    WidgetObject* drawYes() const { return parts_.drawYes; }
+    WidgetObject* drawNo() const { return parts_.drawNo; }
+    WidgetObject* levelQuestion() const { return parts_.levelQuestion; }
+    WidgetObject* levelText() const { return parts_.levelText; }
+    WidgetObject* levelYes() const { return parts_.levelYes; }
+    WidgetObject* levelNo() const { return parts_.levelNo; }
+    QQmlListProperty<WidgetObject> bars();
+    QQmlListProperty<WidgetObject> seatNames();
+    QQmlListProperty<WidgetObject> seatPieces();
+    QQmlListProperty<WidgetObject> seatImages();
+    QQmlListProperty<WidgetObject> seatCrosses();
+    QQmlListProperty<WidgetObject> seatReasons();
+    QQmlListProperty<WidgetObject> points();
+
+    using Find = std::function<WidgetObject*(const std::string& name)>;
+    // The screen's facts now, with `find` for its widgets; none for a screen that is not a game.
+    void update(const GameFacts* facts, const Find& find = {});
 
   signals:
     void presentChanged();
@@ -67,14 +123,26 @@ class GameModel : public QObject {
     void removableChanged();
     void lastMoveChanged();
     void closedMillChanged();
+    void partsChanged();
 
   private:
     static QList<int> toList(const std::vector<int>& points) {
         return QList<int>(points.begin(), points.end());
     }
 
+    struct Parts {
+        WidgetObject *turnLine = nullptr, *infoLine = nullptr, *notice = nullptr, *undo = nullptr,
+                     *menu = nullptr, *restart = nullptr, *leave = nullptr;
+        WidgetObject *drawQuestion = nullptr, *drawText = nullptr, *drawYes = nullptr, *drawNo = nullptr;
+        WidgetObject *levelQuestion = nullptr, *levelText = nullptr, *levelYes = nullptr, *levelNo = nullptr;
+        QList<QObject*> bars, seatNames, seatPieces, seatImages, seatCrosses, seatReasons, points;
+        friend bool operator==(const Parts&, const Parts&) = default;
+    };
+    void resolve(const GameFacts::Parts& names, const Find& find);
+
     bool present_ = false;
     GameFacts facts_;
+    Parts parts_;
 };
 
 } // namespace quarnix::platform::qt
