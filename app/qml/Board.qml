@@ -12,7 +12,7 @@ Item {
     property bool pointerUsed: false
     readonly property real unit: width / 1000
     readonly property real pieceSize: App.boards.pieceSize(board) * unit
-    readonly property real spaceHeight: 1000 + 30 + 85 * seats
+    readonly property real spaceHeight: App.screen.game.spaceHeight
 
     objectName: "boardArea"
     implicitHeight: width * spaceHeight / 1000

@@ -24,8 +24,8 @@ Item {
     }
 
     // The space the board may take: all of the width on a phone, the height beside the panel when wide.
-    readonly property real side: wide ? Math.min((height - 24) * 1000 / (1000 + 30 + 85 * seats), (width - 24) * 0.62)
-                                      : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / (1000 + 30 + 85 * seats))
+    readonly property real side: wide ? Math.min((height - 24) * 1000 / model.spaceHeight, (width - 24) * 0.62)
+                                      : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / model.spaceHeight)
 
     Column {
         id: topPanel

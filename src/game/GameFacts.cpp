@@ -1,5 +1,6 @@
 // What the game screen shows, as facts for a window: read from the controller and the rules, never
 // changing either.
+#include "game/BoardLayout.h"
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "storage/SessionData.h"
@@ -61,6 +62,7 @@ std::optional<platform::GameFacts> Main::gameFacts() const {
     facts.board = FieldNumberInUse;
     facts.seats = seatCount(SessionData::CountofPlayer);
     facts.language = lang();
+    facts.spaceHeight = BoardLayout::spaceHeight(facts.seats);
     for (int point = 0; point < FieldSize; ++point) facts.owners.push_back(ownerOf(point));
     facts.over = gameHasEnd || GameEnd;
     if (!facts.over)

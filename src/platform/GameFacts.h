@@ -27,6 +27,8 @@ struct GameFacts {
     int board = 0;
     int seats = 2;
     int language = 0; // 0 English, 1 German
+    // The height of the pieces' space (the board is 0…1000 square, the supply rows lie below).
+    float spaceHeight = 1200;
     // Who stands on each point: a seat, or −1 for an empty point.
     std::vector<int> owners;
     // The seat whose bar is drawn as the one to move; −1 once the game is over.

@@ -81,6 +81,7 @@ void GameModel::update(const GameFacts* facts, const Find& find) {
     if (present_ != wasPresent) emit presentChanged();
     if (next.board != before.board) emit boardChanged();
     if (next.seats != before.seats) emit seatsChanged();
+    if (next.spaceHeight != before.spaceHeight) emit spaceHeightChanged();
     if (next.owners != before.owners) emit ownersChanged();
     if (next.turnSeat != before.turnSeat) emit turnSeatChanged();
     if (next.over != before.over) emit overChanged();

@@ -19,6 +19,7 @@ class GameModel : public QObject {
     Q_PROPERTY(bool present READ present NOTIFY presentChanged)
     Q_PROPERTY(int board READ board NOTIFY boardChanged)
     Q_PROPERTY(int seats READ seats NOTIFY seatsChanged)
+    Q_PROPERTY(qreal spaceHeight READ spaceHeight NOTIFY spaceHeightChanged)
     Q_PROPERTY(QList<int> owners READ owners NOTIFY ownersChanged)
     Q_PROPERTY(int turnSeat READ turnSeat NOTIFY turnSeatChanged)
     Q_PROPERTY(bool over READ over NOTIFY overChanged)
@@ -67,6 +68,7 @@ class GameModel : public QObject {
     bool present() const { return present_; }
     int board() const { return facts_.board; }
     int seats() const { return facts_.seats; }
+    qreal spaceHeight() const { return facts_.spaceHeight; }
     QList<int> owners() const { return toList(facts_.owners); }
     int turnSeat() const { return facts_.turnSeat; }
     bool over() const { return facts_.over; }
@@ -114,6 +116,7 @@ class GameModel : public QObject {
     void presentChanged();
     void boardChanged();
     void seatsChanged();
+    void spaceHeightChanged();
     void ownersChanged();
     void turnSeatChanged();
     void overChanged();
