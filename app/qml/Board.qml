@@ -203,12 +203,42 @@ Item {
     Repeater {
         model: App.screen.sprites
         delegate: PiecePicture {
+            id: piece
             readonly property var sprite: modelData
+            // Where it is drawn, in the pieces' space: its place, or a glide towards it.
+            property real atX: 0
+            property real atY: 0
+            function follow() {
+                glide.stop()
+                if (sprite.moving && sprite.glideMs > 0) {
+                    glideX.from = sprite.fromX
+                    glideX.to = sprite.x
+                    glideY.from = sprite.fromY
+                    glideY.to = sprite.y
+                    glideX.duration = sprite.glideMs
+                    glideY.duration = sprite.glideMs
+                    glide.start()
+                } else {
+                    atX = sprite.x
+                    atY = sprite.y
+                }
+            }
+            Component.onCompleted: follow()
+            Connections {
+                target: piece.sprite
+                function onMoved() { piece.follow() }
+                function onMovingChanged() { piece.follow() }
+            }
+            ParallelAnimation {
+                id: glide
+                NumberAnimation { id: glideX; target: piece; property: "atX" }
+                NumberAnimation { id: glideY; target: piece; property: "atY" }
+            }
             objectName: "Piece" + sprite.index
             width: area.pieceSize
             height: width
-            x: sprite.x * area.unit - width / 2
-            y: sprite.y * area.unit - height / 2
+            x: atX * area.unit - width / 2
+            y: atY * area.unit - height / 2
             visible: sprite.visible && sprite.seat >= 0
             seat: Math.max(0, sprite.seat)
             scale: sprite.scale

@@ -2,6 +2,9 @@
 
 #include "platform/qt/QmlList.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/GameServices.h"
 
 #include <QColor>
@@ -41,15 +44,30 @@ void SpriteObject::read(const Sprite& sprite) {
 }
 
 bool SpriteObject::follow(const Sprite& sprite, TimePoint now) {
-    const Vec2 at = sprite.positionAt(now);
+    const Vec2 to = sprite.target();
     const bool moving = sprite.moving(now);
-    if (at.x != x_ || at.y != y_ || moving != moving_) {
-        x_ = at.x;
-        y_ = at.y;
+    const bool newGlide = moving && sprite.glideEnd() != glideEnd_;
+    if (to.x != x_ || to.y != y_ || newGlide || (!moving && moving_)) {
+        const Vec2 from = sprite.positionAt(now);
+        x_ = to.x;
+        y_ = to.y;
+        fromX_ = moving ? from.x : to.x;
+        fromY_ = moving ? from.y : to.y;
+        glideEnd_ = sprite.glideEnd();
+        glideMs_ =
+            moving ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(glideEnd_ - now).count())
+                   : 0;
+        const bool wasMoving = moving_;
         moving_ = moving;
         emit moved();
+        if (wasMoving != moving_) emit movingChanged();
     }
     return moving;
+}
+
+void SpriteObject::settle(const Sprite& sprite, TimePoint now) {
+    if (!moving_ || sprite.moving(now)) return;
+    follow(sprite, now);
 }
 
 // --- ScreenModel
@@ -60,9 +78,9 @@ ScreenModel::ScreenModel(Clock clock, QObject* parent) : QObject(parent), clock_
         QQmlEngine::setObjectOwnership(sprite, QQmlEngine::CppOwnership);
         sprites_.push_back(sprite);
     }
-    frames_.setInterval(16);
-    frames_.setTimerType(Qt::PreciseTimer);
-    connect(&frames_, &QTimer::timeout, this, &ScreenModel::frame);
+    glidesEnd_.setSingleShot(true);
+    glidesEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&glidesEnd_, &QTimer::timeout, this, &ScreenModel::glidesOver);
     factsDue_.setSingleShot(true);
     factsDue_.setInterval(0);
     connect(&factsDue_, &QTimer::timeout, this, &ScreenModel::refreshGame);
@@ -98,7 +116,7 @@ void ScreenModel::detach() {
     screen_->widgets.setListener(nullptr);
     screen_->setSpriteListener(nullptr);
     screen_ = nullptr;
-    frames_.stop();
+    glidesEnd_.stop();
     factsDue_.stop();
     game_.update(nullptr);
     name_.clear();
@@ -170,20 +188,25 @@ void ScreenModel::spriteChanged(int index) {
     auto* object = static_cast<SpriteObject*>(sprites_[index]);
     object->read(sprite);
     refreshGameSoon();
-    if (object->follow(sprite, clock_()) && !frames_.isActive()) frames_.start();
+    const TimePoint now = clock_();
+    if (object->follow(sprite, now) && (!glidesEnd_.isActive() || sprite.glideEnd() > lastGlideEnd_)) {
+        lastGlideEnd_ = std::max(lastGlideEnd_, sprite.glideEnd());
+        glidesEnd_.start(
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(lastGlideEnd_ - now).count()) + 1);
+    }
 }
 
-void ScreenModel::frame() {
-    if (!screen_) {
-        frames_.stop();
-        return;
-    }
+void ScreenModel::glidesOver() {
+    if (!screen_) return;
     const TimePoint now = clock_();
     bool anyMoving = false;
-    for (int index = 0; index < sprites_.size(); ++index)
-        anyMoving |= static_cast<SpriteObject*>(sprites_[index])
-                         ->follow(screen_->sprites[static_cast<std::size_t>(index)], now);
-    if (!anyMoving) frames_.stop();
+    for (int index = 0; index < sprites_.size(); ++index) {
+        const Sprite& sprite = screen_->sprites[static_cast<std::size_t>(index)];
+        static_cast<SpriteObject*>(sprites_[index])->settle(sprite, now);
+        anyMoving |= sprite.moving(now);
+    }
+    // A clock that ran slow leaves some glide unfinished: look again when it should be.
+    if (anyMoving) glidesEnd_.start(1);
 }
 
 void ScreenModel::refreshGameSoon() {

@@ -21,8 +21,9 @@ namespace quarnix::platform::qt {
 
 class ScreenModel;
 
-// One piece of the game screen. x and y are where it is drawn now: during a glide they follow
-// Sprite::positionAt on a frame timer that runs only while some piece is moving.
+// One piece of the game screen. x and y are where it stands, or where it is gliding to: a glide is
+// drawn by the window as an animation from (fromX, fromY) over glideMs, told by `moved`; once the
+// glide is over, `moving` turns false and the piece stands on its target.
 class SpriteObject final : public QObject {
     Q_OBJECT
     Q_PROPERTY(int index READ index CONSTANT)
@@ -34,7 +35,10 @@ class SpriteObject final : public QObject {
     Q_PROPERTY(int drawOrder READ drawOrder NOTIFY changed)
     Q_PROPERTY(qreal x READ x NOTIFY moved)
     Q_PROPERTY(qreal y READ y NOTIFY moved)
-    Q_PROPERTY(bool moving READ moving NOTIFY moved)
+    Q_PROPERTY(qreal fromX READ fromX NOTIFY moved)
+    Q_PROPERTY(qreal fromY READ fromY NOTIFY moved)
+    Q_PROPERTY(int glideMs READ glideMs NOTIFY moved)
+    Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
   public:
     SpriteObject(int index, QObject* parent) : QObject(parent), index_(index) {}
 
@@ -47,14 +51,20 @@ class SpriteObject final : public QObject {
     qreal x() const { return x_; }
     qreal y() const { return y_; }
     bool moving() const { return moving_; }
+    qreal fromX() const { return fromX_; }
+    qreal fromY() const { return fromY_; }
+    int glideMs() const { return glideMs_; }
 
     void read(const Sprite& sprite);
-    // Returns whether the sprite is still gliding at `now`.
+    // Takes the sprite's place or new glide; returns whether it is still gliding at `now`.
     bool follow(const Sprite& sprite, TimePoint now);
+    // The glide is over by the clock.
+    void settle(const Sprite& sprite, TimePoint now);
 
   signals:
     void changed();
     void moved();
+    void movingChanged();
 
   private:
     int index_;
@@ -65,6 +75,10 @@ class SpriteObject final : public QObject {
     qreal x_ = 0;
     qreal y_ = 0;
     bool moving_ = false;
+    qreal fromX_ = 0;
+    qreal fromY_ = 0;
+    int glideMs_ = 0;
+    TimePoint glideEnd_{};
 };
 
 // The current screen for QML: its name, its widgets by name and its pieces. The platform attaches
@@ -102,8 +116,8 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     void detach();
     Screen* screen() const { return screen_; }
     WidgetObject* find(const QString& name) const;
-    // Whether the frame timer is running (only while some piece glides).
-    bool animating() const { return frames_.isActive(); }
+    // Whether some piece is still gliding by the clock.
+    bool animating() const { return glidesEnd_.isActive(); }
     // Logs a failure of a handler; set by the application to its error log.
     std::function<void(const std::string&)> onHandlerFailure;
     void handlerFailed(const std::string& what);
@@ -117,7 +131,7 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     void widgetAdded(const Widget& widget) override;
     void widgetChanged(const Widget& widget) override;
     void spriteChanged(int index) override;
-    void frame();
+    void glidesOver();
     void updateShown();
     // The controller changes several things in one step; its facts are read once it is done.
     void refreshGameSoon();
@@ -130,7 +144,9 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     QList<WidgetObject*> all_;
     QList<QObject*> topLevel_;
     QList<QObject*> sprites_;
-    QTimer frames_;
+    // Fires when the last glide under way ends; no timer runs per frame.
+    QTimer glidesEnd_;
+    TimePoint lastGlideEnd_{};
     QTimer factsDue_;
     GameModel game_;
 };
