@@ -1,6 +1,9 @@
 #pragma once
 
 #include "BoardArt.h"
+#include "PlayAidSettings.h"
+#include "ProcessClock.h"
+#include "Speech.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtRoomTransport.h"
 #include "platform/qt/ScreenModel.h"
@@ -15,9 +18,7 @@
 
 namespace quarnix::app {
 
-// Milliseconds since this process started (read from the system where it can tell, else since
-// the first call).
-double msSinceProcessStart();
+class AppSingleton;
 
 // The game window with everything under it, set up the same way for main() and for the tests.
 class Application final : public QObject {
@@ -32,6 +33,8 @@ class Application final : public QObject {
 
     explicit Application(Options options, QObject* parent = nullptr);
     ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // Loads the window and asks for the menu screen; the screen itself comes with the event loop.
     bool start();
@@ -40,6 +43,7 @@ class Application final : public QObject {
     platform::qt::QtPlatform& platform() { return *platform_; }
     platform::qt::ScreenModel& model() { return *model_; }
     QQmlApplicationEngine& qml() { return *qml_; }
+    PlayAidSettings& playAids() { return *playAids_; }
     // Milliseconds from process start to the first drawn frame of the menu; negative until then.
     double firstMenuFrameMs() const { return firstMenuFrame_; }
 
@@ -52,6 +56,9 @@ class Application final : public QObject {
     std::unique_ptr<platform::qt::QtRoomTransport> rooms_;
     std::unique_ptr<platform::qt::ScreenModel> model_;
     BoardInfo boards_;
+    std::unique_ptr<PlayAidSettings> playAids_;
+    Speech speech_;
+    std::unique_ptr<AppSingleton> app_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;
     QSize size_;

@@ -10,7 +10,7 @@ namespace quarnix::app {
 
 // The boards' geometry for the QML side: point positions (in the pieces' space, 0…1000 square),
 // the lines of movement, piece sizes and the keyboard's walk along the lines.
-class BoardInfo final : public QObject {
+class BoardInfo : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;

@@ -17,7 +17,9 @@ if [ "${QUARNIX_WITH_WINDOW:-1}" = 1 ]; then
     packages+=(qt6-base-dev qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
                qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
                qml6-module-qtqml-workerscript qt6-multimedia-dev qt6-websockets-dev
-               qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+               qt6-qpa-plugins libgl-dev fonts-dejavu-core
+               # qmllint, run as a test over the window's QML; a real X server for bench/app/measure.sh.
+               qt6-declarative-dev-tools qml6-module-qtqml xvfb xauth)
 fi
 if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then
     # A real BinaryFormatter for the file-format interoperability tests.

@@ -1,5 +1,5 @@
 import QtQuick
-import Quarnix 1.0
+import Quarnix
 
 // The board with its point buttons, the pieces and the supply rows under it. Coordinates are the
 // pieces' space: the board is the square 0…1000, the supply rows lie below it.
@@ -11,16 +11,16 @@ Item {
     // The ring shows for keys, not under a pointer that has just tapped.
     property bool pointerUsed: false
     readonly property real unit: width / 1000
-    readonly property real pieceSize: boards.pieceSize(board) * unit
-    readonly property real spaceHeight: 1000 + 30 + 85 * seats
+    readonly property real pieceSize: App.boards.pieceSize(board) * unit
+    readonly property real spaceHeight: App.screen.game.spaceHeight
 
     objectName: "boardArea"
     implicitHeight: width * spaceHeight / 1000
     activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Board " + (board + 1) + ", point " + focusPoint
+    Accessible.name: App.speech.board(board, focusPoint, App.screen.game.owners[focusPoint] === undefined ? -1 : App.screen.game.owners[focusPoint])
 
-    function pointWidget(i) { return screenModel.widget("Point" + i) }
+    function pointWidget(i) { return i >= 0 && i < App.screen.game.points.length ? App.screen.game.points[i] : null }
     function tapFocused() {
         var w = pointWidget(focusPoint)
         if (w) w.click()
@@ -39,7 +39,7 @@ Item {
             event.accepted = true
             return
         } else return
-        focusPoint = boards.step(board, focusPoint, dx, dy)
+        focusPoint = App.boards.step(board, focusPoint, dx, dy)
         event.accepted = true
     }
 
@@ -51,10 +51,10 @@ Item {
     }
 
     Repeater {
-        model: boards.pointCount(area.board)
+        model: App.boards.pointCount(area.board)
         delegate: Item {
             readonly property var widget: area.pointWidget(index)
-            readonly property point at: boards.point(area.board, index)
+            readonly property point at: App.boards.point(area.board, index)
             objectName: "Point" + index
             x: at.x * area.unit - width / 2
             y: at.y * area.unit - height / 2
@@ -63,7 +63,7 @@ Item {
             visible: widget !== null && widget.shown
             z: 50
             Accessible.role: Accessible.Button
-            Accessible.name: "Point " + index
+            Accessible.name: App.speech.point(area.board, index, area.facts.owners[index] === undefined ? -1 : area.facts.owners[index])
             Accessible.onPressAction: if (widget) widget.click()
             MouseArea {
                 anchors.fill: parent
@@ -74,33 +74,177 @@ Item {
                 }
             }
             // The keyboard's focus ring.
-            Rectangle {
+            Item {
                 anchors.centerIn: parent
                 width: parent.width * 1.08
                 height: width
-                radius: width / 2
-                color: "transparent"
-                border.color: Theme.focus
-                border.width: Math.max(3, area.unit * 8)
                 visible: area.activeFocus && !area.pointerUsed && area.focusPoint === index
+                FocusRing {
+                    gap: -4
+                    round: width / 2
+                }
+            }
+        }
+    }
+
+    // Play aids, from the game's facts: where the selected piece may go, which pieces a removal may
+    // take, the last move, and a mill as it closes.
+    readonly property var facts: App.screen.game
+    property bool aids: true
+    function at(point) { return App.boards.point(area.board, point) }
+
+    Repeater {
+        model: area.aids ? area.facts.destinations : []
+        delegate: Rectangle {
+            readonly property point p: area.at(modelData)
+            objectName: "Destination" + modelData
+            width: area.pieceSize * 0.42
+            height: width
+            radius: width / 2
+            x: p.x * area.unit - width / 2
+            y: p.y * area.unit - height / 2
+            z: 40
+            color: "#c8fff6d8"
+            border.color: "#a0402a14"
+            border.width: Math.max(1.5, area.unit * 4)
+        }
+    }
+    Repeater {
+        model: area.aids ? area.facts.removable : []
+        delegate: Rectangle {
+            readonly property point p: area.at(modelData)
+            objectName: "Removable" + modelData
+            width: area.pieceSize * 1.28
+            height: width
+            radius: width / 2
+            x: p.x * area.unit - width / 2
+            y: p.y * area.unit - height / 2
+            z: 40
+            color: "transparent"
+            border.color: Theme.danger
+            border.width: Math.max(2.5, area.unit * 7)
+        }
+    }
+    // The last move: a faint ring where the piece came from, a ring round where it went, a cross
+    // where a piece was taken.
+    Rectangle {
+        readonly property point p: area.at(Math.max(0, area.facts.lastFrom))
+        objectName: "LastFrom"
+        visible: area.aids && area.facts.lastFrom >= 0
+        width: area.pieceSize * 0.7
+        height: width
+        radius: width / 2
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 5
+        color: "transparent"
+        border.color: "#b0fff1c9"
+        border.width: Math.max(2, area.unit * 5)
+    }
+    Rectangle {
+        readonly property point p: area.at(Math.max(0, area.facts.lastTo))
+        objectName: "LastTo"
+        visible: area.aids && area.facts.lastTo >= 0
+        width: area.pieceSize * 1.22
+        height: width
+        radius: width / 2
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 5
+        color: "#50fff1c9"
+        border.color: "#e0fff1c9"
+        border.width: Math.max(2, area.unit * 5)
+    }
+    Item {
+        readonly property point p: area.at(Math.max(0, area.facts.lastRemoved))
+        objectName: "LastRemoved"
+        visible: area.aids && area.facts.lastRemoved >= 0 && area.facts.lastRemoved !== area.facts.lastTo
+        width: area.pieceSize * 0.5
+        height: width
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 5
+        Repeater {
+            model: 2
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 1.2
+                height: Math.max(2, area.unit * 6)
+                radius: height / 2
+                rotation: index === 0 ? 45 : -45
+                color: "#d0c0392b"
+            }
+        }
+    }
+    // A mill that closes glows for a moment; nothing keeps running afterwards.
+    Repeater {
+        id: millGlow
+        model: area.aids ? area.facts.closedMill : []
+        delegate: Rectangle {
+            readonly property point p: area.at(modelData)
+            objectName: "MillPoint" + modelData
+            width: area.pieceSize * 1.5
+            height: width
+            radius: width / 2
+            x: p.x * area.unit - width / 2
+            y: p.y * area.unit - height / 2
+            z: 4
+            color: "#ffe08a"
+            SequentialAnimation on opacity {
+                running: true
+                loops: 1
+                NumberAnimation { from: 0; to: 0.8; duration: 260; easing.type: Easing.OutQuad }
+                PauseAnimation { duration: 500 }
+                NumberAnimation { to: 0; duration: 700; easing.type: Easing.InQuad }
             }
         }
     }
 
     Repeater {
-        model: screenModel.sprites
+        model: App.screen.sprites
         delegate: PiecePicture {
+            id: piece
             readonly property var sprite: modelData
-            readonly property var seatMatch: /^Piece([0-2])$/.exec(sprite.picture)
+            // Where it is drawn, in the pieces' space: its place, or a glide towards it.
+            property real atX: 0
+            property real atY: 0
+            function follow() {
+                glide.stop()
+                if (sprite.moving && sprite.glideMs > 0) {
+                    glideX.from = sprite.fromX
+                    glideX.to = sprite.x
+                    glideY.from = sprite.fromY
+                    glideY.to = sprite.y
+                    glideX.duration = sprite.glideMs
+                    glideY.duration = sprite.glideMs
+                    glide.start()
+                } else {
+                    atX = sprite.x
+                    atY = sprite.y
+                }
+            }
+            Component.onCompleted: follow()
+            Connections {
+                target: piece.sprite
+                function onMoved() { piece.follow() }
+                function onMovingChanged() { piece.follow() }
+            }
+            ParallelAnimation {
+                id: glide
+                NumberAnimation { id: glideX; target: piece; property: "atX" }
+                NumberAnimation { id: glideY; target: piece; property: "atY" }
+            }
             objectName: "Piece" + sprite.index
             width: area.pieceSize
             height: width
-            x: sprite.x * area.unit - width / 2
-            y: sprite.y * area.unit - height / 2
-            visible: sprite.visible && seatMatch !== null
-            seat: seatMatch ? Number(seatMatch[1]) : 0
+            x: atX * area.unit - width / 2
+            y: atY * area.unit - height / 2
+            visible: sprite.visible && sprite.seat >= 0
+            seat: Math.max(0, sprite.seat)
             scale: sprite.scale
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
+            Accessible.role: Accessible.Graphic
+            Accessible.name: App.speech.piece(seat)
             Behavior on scale { NumberAnimation { duration: 120 } }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quarnix
 
 // The game's push button. `widget` (a WidgetObject) supplies the caption, whether it shows and
 // whether it accepts input; a click goes back to the widget's handler.
@@ -11,6 +12,10 @@ Button {
     property bool oneLine: false
     property string picture: ""
     property int pictureSize: 0
+    // The quieter of two answers: an outline in place of a filled button.
+    property bool secondary: false
+    // Drawn on a light card rather than on the dark backdrop.
+    property bool lightGround: false
 
     objectName: widget ? widget.name : ""
     visible: widget ? widget.shown : false
@@ -19,7 +24,7 @@ Button {
     scale: widget ? widget.scale : 1
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: text !== "" ? text : objectName
+    Accessible.name: text
     padding: 10
     implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
     onClicked: if (widget) widget.click()
@@ -46,15 +51,21 @@ Button {
             horizontalAlignment: control.picture !== "" ? Text.AlignLeft : Text.AlignHCenter
             font.pixelSize: 17
             font.bold: !control.flat
-            color: control.flat ? Theme.onDark : (control.enabled ? "white" : "#e6e6e6")
+            color: control.secondary ? (control.lightGround ? Theme.accentDark : Theme.onDark)
+                 : control.flat ? Theme.onDark : (control.enabled ? "white" : "#e6e6e6")
         }
     }
     background: Rectangle {
         radius: Theme.radius
-        color: control.flat ? (control.down ? Theme.backdropLight : "transparent")
+        color: control.secondary ? (control.down ? (control.lightGround ? Theme.cardLine : Theme.backdropLight) : "transparent")
+             : control.flat ? (control.down ? Theme.backdropLight : "transparent")
              : !control.enabled ? Theme.disabled
              : control.down ? Theme.accentDark : control.hovered ? Theme.accentLight : Theme.accent
-        border.width: control.visualFocus ? 3 : (control.flat ? 1 : 0)
-        border.color: control.visualFocus ? Theme.focus : Theme.onDarkSoft
+        border.width: control.secondary ? 2 : control.flat ? 1 : 0
+        border.color: control.secondary ? (control.lightGround ? Theme.accentDark : Theme.accentLight) : Theme.onDarkSoft
+        FocusRing {
+            visible: control.visualFocus
+            gap: 0
+        }
     }
 }

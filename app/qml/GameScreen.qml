@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quarnix
 
 // The game screen: the seats' bars and whose turn it is above the board, the information line and
 // the buttons below it; on a wide window the bars and buttons sit beside the board.
@@ -7,21 +8,12 @@ Item {
     id: game
     objectName: "gameScreen"
     readonly property bool wide: width > height * 1.05
-    readonly property int board: {
-        for (var b = 0; b < 6; ++b) {
-            var w = screenModel.widget("Board" + b)
-            if (w && w.shown) return b
-        }
-        return 0
-    }
-    readonly property var bar2: screenModel.widget("PlayerBar2")
-    readonly property int seats: bar2 && bar2.shown ? 3 : 2
-    readonly property var infoLine: {
-        var second = screenModel.widget("InfoTextField2")
-        return second && second.shown ? second : screenModel.widget("InfoText")
-    }
-    readonly property var turnLine: screenModel.widget("PlayerTurnText")
-    readonly property var notice: screenModel.widget("NoPiecesToStealNotice")
+    readonly property var model: App.screen.game
+    readonly property int board: model.board
+    readonly property int seats: model.seats
+    readonly property var infoLine: model.infoLine
+    readonly property var turnLine: model.turnLine
+    readonly property var notice: model.notice
 
     Rectangle {
         anchors.fill: parent
@@ -32,8 +24,8 @@ Item {
     }
 
     // The space the board may take: all of the width on a phone, the height beside the panel when wide.
-    readonly property real side: wide ? Math.min((height - 24) * 1000 / (1000 + 30 + 85 * seats), (width - 24) * 0.62)
-                                      : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / (1000 + 30 + 85 * seats))
+    readonly property real side: wide ? Math.min((height - 24) * 1000 / model.spaceHeight, (width - 24) * 0.62)
+                                      : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / model.spaceHeight)
 
     Column {
         id: topPanel
@@ -53,7 +45,8 @@ Item {
         Text {
             objectName: "PlayerTurnText"
             width: parent.width
-            visible: game.turnLine !== null && game.turnLine.shown
+            // Once the game is over the result card says how it ended; no turn is left to show.
+            visible: game.turnLine !== null && game.turnLine.shown && !game.model.over
             text: game.turnLine ? game.turnLine.richText : ""
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
@@ -70,6 +63,7 @@ Item {
         id: boardArea
         board: game.board
         seats: game.seats
+        aids: App.playAids.enabled
         width: game.side
         x: game.wide ? 12 : (game.width - width) / 2
         y: game.wide ? (game.height - height) / 2 : topPanel.y + topPanel.height + 8
@@ -85,7 +79,7 @@ Item {
         Text {
             objectName: "InfoLine"
             width: parent.width
-            visible: game.infoLine !== null && game.infoLine.shown && text !== ""
+            visible: game.infoLine !== null && game.infoLine.shown && text !== "" && !game.model.over
             text: game.infoLine ? game.infoLine.richText : ""
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
@@ -97,21 +91,21 @@ Item {
         }
         Row {
             id: buttons
-            readonly property var shownButtons: [undo, toMenu, restart, leave].filter(function(b) { return b.visible })
-            readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons.length - 1)) / Math.max(1, shownButtons.length))
+            readonly property int shownButtons: (undo.visible ? 1 : 0) + (leave.visible ? 1 : 0)
+            readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons - 1)) / Math.max(1, shownButtons))
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
             GameButton {
                 id: undo
-                widget: screenModel.widget("UndoButton")
+                widget: game.model.undoButton
                 fallbackText: "\u21B6"
-                Accessible.name: "Undo"
+                Accessible.name: App.speech.undo()
                 width: buttons.each
                 oneLine: true
             }
-            GameButton { id: toMenu; widget: screenModel.widget("MenuButton"); width: buttons.each; oneLine: true }
-            GameButton { id: restart; widget: screenModel.widget("RestartButton"); width: buttons.each; oneLine: true }
-            GameButton { id: leave; widget: screenModel.widget("LeaveButton"); width: buttons.each; flat: true; oneLine: true }
+            // At the end the result card carries the menu and restart buttons; leaving would only
+            // repeat the menu button beside it.
+            GameButton { id: leave; widget: game.model.over ? null : game.model.leaveButton; width: buttons.each; flat: true; oneLine: true }
         }
     }
 
@@ -138,16 +132,25 @@ Item {
         }
     }
 
+    ResultCard {
+        anchors.fill: boardArea
+        restartWidget: game.model.restartButton
+        menuWidget: game.model.menuButton
+        returnFocusTo: boardArea
+    }
+
     Question {
-        panelName: "DrawQuestion"
-        textName: "DrawQuestionText"
-        yesName: "DrawYesButton"
-        noName: "PlayOnButton"
+        returnFocusTo: boardArea
+        panel: game.model.drawQuestion
+        label: game.model.drawText
+        yes: game.model.drawYes
+        no: game.model.drawNo
     }
     Question {
-        panelName: "DifficultyQuestion"
-        textName: "DifficultyQuestionText"
-        yesName: "DifficultyYesButton"
-        noName: "DifficultyNoButton"
+        returnFocusTo: boardArea
+        panel: game.model.levelQuestion
+        label: game.model.levelText
+        yes: game.model.levelYes
+        no: game.model.levelNo
     }
 }

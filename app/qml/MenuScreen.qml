@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quarnix
 
 // The menu screen: each of the menu's top-level panels is a page; the consent screen and the
 // version notice are cards over whatever is under them, and a board picker lies over its page.
@@ -16,13 +17,14 @@ Item {
     }
 
     Repeater {
-        model: screenModel.topLevel
-        delegate: Item {
+        model: App.screen.topLevel
+        delegate: ModalScope {
             id: page
             readonly property var panel: modelData
-            readonly property bool modal: /^(PrivacyObject|VersionHintObject)$/.test(panel.name)
-            readonly property var picker: screenModel.widget(panel.name === "LocalPlayM" ? "FieldSelection"
-                                                           : panel.name === "OnlinePlayM" ? "FieldSelectionO" : "")
+            readonly property bool modal: panel.role === "modalCard"
+            open: modal && panel.shown
+            onBack: App.screen.backKey()
+            readonly property var picker: panel.partWithRole("picker")
             objectName: "page_" + panel.name
             anchors.fill: parent
             visible: panel.shown && panel.kind === "Panel"
@@ -36,59 +38,81 @@ Item {
                 MouseArea { anchors.fill: parent }
             }
 
-            Flickable {
-                id: flick
+            // A page is built when it is first opened, and kept: the first screen shows one page.
+            property bool opened: false
+            onVisibleChanged: if (visible) opened = true
+            Loader {
                 anchors.fill: parent
-                contentHeight: Math.max(height, holder.height + 48)
-                clip: true
-                contentWidth: width
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-                // A panel that opens starts at its top.
-                Connections {
-                    target: page.panel
-                    function onShownChanged() { if (page.panel.shown) flick.contentY = 0 }
-                }
-                Rectangle {
-                    id: holder
-                    width: Math.min(flick.width - 24, page.modal ? 520 : 600)
-                    x: (flick.width - width) / 2
-                    y: page.modal ? Math.max(24, (flick.height - height) / 2) : 24
-                    height: content.height + (page.modal ? 48 : 0)
-                    radius: Theme.radius * 1.5
-                    color: page.modal ? Theme.card : "transparent"
-                    WidgetView {
-                        id: content
-                        widget: page.panel
-                        onCard: page.modal
-                        x: page.modal ? 24 : 0
-                        y: page.modal ? 24 : 0
-                        width: parent.width - 2 * x
+                active: page.visible || page.opened
+                sourceComponent: Item {
+                    Flickable {
+                        id: flick
+                        anchors.fill: parent
+                        contentHeight: Math.max(height, holder.height + 48 + (page.panel.name === "Settings" ? 56 : 0))
+                        clip: true
+                        contentWidth: width
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {}
+                        // A panel that opens starts at its top.
+                        Connections {
+                            target: page.panel
+                            function onShownChanged() { if (page.panel.shown) flick.contentY = 0 }
+                        }
+                        Rectangle {
+                            id: holder
+                            width: Math.min(flick.width - 24, page.modal ? 520 : 600)
+                            x: (flick.width - width) / 2
+                            y: page.modal ? Math.max(24, (flick.height - height) / 2) : 24
+                            height: content.height + (page.modal ? 48 : 0)
+                            radius: Theme.radius * 1.5
+                            color: page.modal ? Theme.card : "transparent"
+                            WidgetView {
+                                id: content
+                                widget: page.panel
+                                lightGround: page.modal
+                                x: page.modal ? 24 : 0
+                                y: page.modal ? 24 : 0
+                                width: parent.width - 2 * x
+                            }
+                        }
+                        // The window's own preference at the end of the settings page.
+                        Switch {
+                            objectName: "PlayAidsSwitch"
+                            visible: page.panel.name === "Settings"
+                            x: holder.x
+                            y: holder.y + holder.height + 8
+                            width: holder.width
+                            text: App.playAids.label
+                            palette.windowText: Theme.onDark
+                            checked: App.playAids.enabled
+                            onToggled: App.playAids.enabled = checked
+                            Accessible.name: text
+                        }
                     }
-                }
-            }
 
-            // The board picker of this page.
-            Rectangle {
-                anchors.fill: parent
-                visible: page.picker !== null && page.picker.shown
-                color: Theme.backdrop
-                MouseArea { anchors.fill: parent }
-                Flickable {
-                    anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: pickerView.height + 48
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    WidgetView {
-                        id: pickerView
-                        widget: page.picker
-                        width: Math.min(parent.width - 24, 600)
-                        x: (parent.width - width) / 2
-                        y: 24
+                    // The board picker of this page.
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: page.picker !== null && page.picker.shown
+                        color: Theme.backdrop
+                        MouseArea { anchors.fill: parent }
+                        Flickable {
+                            anchors.fill: parent
+                            contentWidth: width
+                            contentHeight: pickerView.height + 48
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            WidgetView {
+                                id: pickerView
+                                widget: page.picker
+                                width: Math.min(parent.width - 24, 600)
+                                x: (parent.width - width) / 2
+                                y: 24
+                            }
+                        }
                     }
+                }
                 }
             }
         }
-    }
 }

@@ -1,28 +1,31 @@
 import QtQuick
+import Quarnix
 
 // One seat's bar: its piece, profile picture, name, and, once it is out, a cross and the reason.
 Rectangle {
     id: bar
     property int seat: 0
-    readonly property var panel: screenModel.widget("PlayerBar" + seat)
-    readonly property var nameLabel: screenModel.widget("PlayerName" + seat)
-    readonly property var piece: screenModel.widget("PlayerPiece" + seat)
-    readonly property var image: screenModel.widget("PlayerImage" + seat)
-    readonly property var cross: screenModel.widget("PlayerCross" + seat)
-    readonly property var reason: screenModel.widget("PlayerReason" + seat)
-    readonly property bool current: panel !== null && panel.scale > 1.001
+    readonly property var game: App.screen.game
+    readonly property var panel: seat < game.bars.length ? game.bars[seat] : null
+    readonly property var nameLabel: seat < game.seatNames.length ? game.seatNames[seat] : null
+    readonly property var piece: seat < game.seatPieces.length ? game.seatPieces[seat] : null
+    readonly property var image: seat < game.seatImages.length ? game.seatImages[seat] : null
+    readonly property var cross: seat < game.seatCrosses.length ? game.seatCrosses[seat] : null
+    readonly property var reason: seat < game.seatReasons.length ? game.seatReasons[seat] : null
+    readonly property bool current: App.screen.game.turnSeat === seat
 
     objectName: "PlayerBar" + seat
     visible: panel !== null && panel.shown
     height: 52
     radius: height / 2
-    scale: panel ? panel.scale : 1
+    scale: current ? 1.1 : 1
     color: current ? Theme.card : "#dde3e6"
     border.color: current ? Theme.accent : "transparent"
     border.width: 3
     Behavior on scale { NumberAnimation { duration: 150 } }
     Accessible.role: Accessible.StaticText
-    Accessible.name: (nameLabel ? nameLabel.text : "") + (reason && reason.text !== "" ? ", " + reason.text : "")
+    Accessible.name: (nameLabel ? nameLabel.text : "") + ", " + App.speech.piece(seat)
+                     + (reason && reason.text !== "" && reason.shown ? ", " + reason.text : "")
 
     Picture {
         id: pieceIcon

@@ -1,5 +1,5 @@
 import QtQuick
-import Quarnix 1.0
+import Quarnix
 
 // Draws a picture by the name the controllers give it: the pieces "Piece0"…"Piece2", the boards
 // "Field0"…"Field5" and "Board0"…"Board5", the list item mark, and the settings button's
@@ -9,7 +9,7 @@ Item {
     property string picture: ""
     // The widget's name, for the marks drawn by what they are rather than by a picture.
     property string name: ""
-    readonly property var identiconCells: root.picture.startsWith("identicon:") ? screenModel.identicon(root.picture) : []
+    readonly property var identiconCells: root.picture.startsWith("identicon:") ? App.screen.identicon(root.picture) : []
     readonly property real side: Math.min(width, height)
     readonly property var pieceMatch: /^Piece([0-2])$/.exec(picture)
     readonly property var boardMatch: /^(?:Field|Board)([0-5])$/.exec(picture)

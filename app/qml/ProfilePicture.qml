@@ -1,4 +1,5 @@
 import QtQuick
+import Quarnix
 
 // The default profile picture: a head and shoulders on a round ground, in the seat's colour.
 Item {

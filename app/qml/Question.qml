@@ -1,21 +1,27 @@
 import QtQuick
+import Quarnix
 
-// A question over the board (the draw offer, the difficulty level) with its two answers.
-Rectangle {
+// A question over the board (the draw offer, the difficulty level) with its two answers. It holds
+// the keyboard while it is up; Escape answers with the second button, as the device's back would.
+ModalScope {
     id: question
-    property string panelName
-    property string textName
-    property string yesName
-    property string noName
-    readonly property var panel: screenModel.widget(panelName)
-    readonly property var label: screenModel.widget(textName)
+    property var panel: null
+    property var label: null
+    property var yes: null
+    property var no: null
 
-    objectName: panelName
+    objectName: panel ? panel.name : ""
     anchors.fill: parent
-    visible: panel !== null && panel.shown
-    color: "#a0101418"
+    visible: open
+    open: panel !== null && panel.shown
     z: 200
-    MouseArea { anchors.fill: parent }
+    onBack: noButton.clicked()
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#a0101418"
+        MouseArea { anchors.fill: parent }
+    }
 
     Rectangle {
         width: Math.min(parent.width - 40, 440)
@@ -23,6 +29,8 @@ Rectangle {
         anchors.centerIn: parent
         radius: Theme.radius * 1.5
         color: Theme.card
+        Accessible.role: Accessible.Dialog
+        Accessible.name: question.label ? question.label.text : ""
         Column {
             id: column
             x: 20
@@ -30,7 +38,7 @@ Rectangle {
             width: parent.width - 40
             spacing: 18
             Text {
-                objectName: question.textName
+                objectName: question.label ? question.label.name : ""
                 width: parent.width
                 text: question.label ? question.label.richText : ""
                 textFormat: Text.StyledText
@@ -45,8 +53,14 @@ Rectangle {
             Row {
                 spacing: 12
                 width: parent.width
-                GameButton { widget: screenModel.widget(question.yesName); width: (parent.width - 12) / 2 }
-                GameButton { widget: screenModel.widget(question.noName); width: (parent.width - 12) / 2 }
+                GameButton { widget: question.yes; width: (parent.width - 12) / 2 }
+                GameButton {
+                    id: noButton
+                    widget: question.no
+                    width: (parent.width - 12) / 2
+                    secondary: true
+                    lightGround: true
+                }
             }
         }
     }

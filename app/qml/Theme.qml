@@ -16,6 +16,9 @@ QtObject {
     readonly property color accentLight: "#d88a4e"
     readonly property color disabled: "#8a8f92"
     readonly property color focus: "#ffd34d"
+    readonly property color focusDark: "#14181c"
+    // The attention mark is not a focus ring: another colour, another shape.
+    readonly property color attention: "#6fd3c4"
     readonly property color danger: "#c0392b"
     readonly property real radius: 10
 }

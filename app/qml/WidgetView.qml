@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Quarnix 1.0
+import Quarnix
 
 // Draws one menu widget and, for a panel, everything inside it, in the order the screen added
 // them. What it shows is the widget's state; what a person does goes to the widget's handler.
@@ -8,22 +8,21 @@ Item {
     id: view
     property var widget: null
     // Drawn on a light card (dark ink) rather than on the dark backdrop.
-    property bool onCard: false
+    property bool lightGround: false
     readonly property string name: widget ? widget.name : ""
     readonly property string kind: widget ? widget.kind : ""
 
     visible: widget !== null && widget.shown
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: loader.item ? (loader.item as Item).implicitHeight : 0
     height: implicitHeight
     scale: widget && kind !== "Button" ? widget.scale : 1
     transformOrigin: Item.Top
 
+    readonly property string widgetRole: widget ? widget.role : ""
+    // The look of a text by its role.
     function role() {
-        if (/^(Title|CreateGameTitle|SettingsHeadline|CreateOnlineGameHeadline|WaitroomHeadline|PHeadline|InfoHeadline|FieldSelectionHeadlineO?)$/.test(name))
-            return "title"
-        if (/Headline|DiamopndMill/.test(name)) return "headline"
-        if (/Des|Info|PAcceptText/.test(name)) return "small"
-        return "body"
+        return widgetRole === "title" || widgetRole === "headline" ? widgetRole
+             : widgetRole === "description" ? "small" : "body"
     }
     function childOfKind(k) {
         if (!widget) return null
@@ -32,13 +31,13 @@ Item {
         return null
     }
     function languageName(n) { return n === "DE" ? "Deutsch" : n === "EN" ? "English" : "" }
-    function inkColour() { return onCard ? Theme.ink : Theme.onDark }
+    function inkColour() { return lightGround ? Theme.ink : Theme.onDark }
 
     Loader {
         id: loader
         width: view.width
         sourceComponent: view.kind === "Label" ? label
-                       : view.kind === "Button" ? (/^Field\dB$|^Field\dSelectBO?$/.test(view.name) ? boardTile : button)
+                       : view.kind === "Button" ? (view.widgetRole === "boardTile" || view.widgetRole === "boardShortcut" ? boardTile : button)
                        : view.kind === "Toggle" ? toggle
                        : view.kind === "Dropdown" ? dropdown
                        : view.kind === "InputField" ? input
@@ -56,7 +55,7 @@ Item {
             wrapMode: view.role() === "title" || view.role() === "headline" ? Text.WordWrap : Text.Wrap
             fontSizeMode: view.role() === "title" || view.role() === "headline" ? Text.HorizontalFit : Text.FixedSize
             minimumPixelSize: 14
-            color: view.role() === "small" ? (view.onCard ? Theme.inkSoft : Theme.onDarkSoft) : view.inkColour()
+            color: view.role() === "small" ? (view.lightGround ? Theme.inkSoft : Theme.onDarkSoft) : view.inkColour()
             font.pixelSize: view.role() === "title" ? 28 : view.role() === "headline" ? 19 : view.role() === "small" ? 14 : 16
             font.bold: view.role() === "title" || view.role() === "headline"
             horizontalAlignment: view.role() === "title" ? Text.AlignHCenter : Text.AlignLeft
@@ -74,31 +73,28 @@ Item {
             GameButton {
                 id: b
                 widget: view.widget
-                width: /BackB?$/.test(view.name) && !/Start/.test(view.name) ? Math.min(parent.width, 160) : parent.width
-                flat: /BackB?$/.test(view.name) && !/Start/.test(view.name)
+                width: view.widgetRole === "back" ? Math.min(parent.width, 160) : parent.width
+                flat: view.widgetRole === "back"
                 fallbackText: view.languageName(view.name)
-                picture: parent.pictureChild && view.name !== "SettingsButton" ? parent.pictureChild.picture : ""
+                picture: parent.pictureChild && view.widgetRole !== "attentionButton" ? parent.pictureChild.picture : ""
                 pictureSize: 64
             }
-            // The settings button's attention animation: a ring that swells and fades.
+            // The settings button's attention mark: a dot inside the button, in a colour no focus
+            // ring uses. It stands still: a moving mark would keep the whole window drawing.
             Rectangle {
-                id: ring
-                readonly property var anim: view.name === "SettingsButton" ? parent.pictureChild : null
+                id: attention
+                objectName: "SettingsAttention"
+                readonly property var anim: view.widgetRole === "attentionButton" ? parent.pictureChild : null
                 visible: anim !== null && anim.shown
-                anchors.centerIn: b
-                width: b.width
-                height: b.height
-                radius: Theme.radius
-                color: "transparent"
-                border.color: Theme.focus
-                border.width: 3
-                SequentialAnimation on scale {
-                    running: ring.visible
-                    loops: Animation.Infinite
-                    NumberAnimation { from: 1.0; to: 1.12; duration: 450; easing.type: Easing.OutQuad }
-                    NumberAnimation { from: 1.12; to: 1.0; duration: 450; easing.type: Easing.InQuad }
-                    PauseAnimation { duration: 1200 }
-                }
+                anchors.right: b.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: b.verticalCenter
+                width: 16
+                height: 16
+                radius: 8
+                color: Theme.attention
+                border.color: Theme.backdrop
+                border.width: 2
             }
         }
     }
@@ -107,7 +103,7 @@ Item {
         id: boardTile
         Button {
             id: tile
-            readonly property int board: Number(/^Field(\d)/.exec(view.name)[1])
+            readonly property int board: view.widget.boardNumber
             readonly property var description: view.childOfKind("Label")
             objectName: view.name
             enabled: view.widget.interactable
@@ -122,8 +118,12 @@ Item {
             background: Rectangle {
                 radius: Theme.radius
                 color: tile.down ? Theme.cardLine : Theme.card
-                border.width: tile.visualFocus ? 3 : 1
-                border.color: tile.visualFocus ? Theme.focus : Theme.cardLine
+                border.width: 1
+                border.color: Theme.cardLine
+                FocusRing {
+                    visible: tile.visualFocus
+                    gap: 0
+                }
             }
             contentItem: Column {
                 spacing: 6
@@ -134,7 +134,6 @@ Item {
                     compact: true
                 }
                 Text {
-                    id: caption
                     width: tile.availableWidth
                     visible: tile.description !== null
                     text: tile.description ? tile.description.richText : ""
@@ -171,7 +170,7 @@ Item {
                 checked: view.widget.isOn
                 enabled: view.widget.interactable
                 Accessible.role: Accessible.CheckBox
-                Accessible.name: view.widget.caption !== "" ? view.widget.caption : view.name
+                Accessible.name: view.widget.accessibleName
                 onToggled: {
                     view.widget.setOn(checked)
                     checked = Qt.binding(function() { return view.widget.isOn })
@@ -194,7 +193,7 @@ Item {
                 visible: text !== ""
             }
             // The start-player list reads as a sentence: "[name] starts."
-            readonly property var suffix: view.name === "StartPlayerDropdown" ? screenModel.widget("StartPlayerText") : null
+            readonly property var suffix: view.widget.suffix
             Text {
                 anchors.right: parent.right
                 anchors.verticalCenter: combo.verticalCenter
@@ -215,7 +214,7 @@ Item {
                 currentIndex: view.widget.value
                 enabled: view.widget.interactable
                 Accessible.role: Accessible.ComboBox
-                Accessible.name: (view.widget.caption !== "" ? view.widget.caption : view.name) + ": " + displayText
+                Accessible.name: (view.widget.accessibleName !== "" ? view.widget.accessibleName + ": " : "") + displayText
                 font.pixelSize: 16
                 onActivated: function(index) {
                     view.widget.select(index)
@@ -255,7 +254,7 @@ Item {
             enabled: view.widget.interactable
             font.pixelSize: 16
             Accessible.role: Accessible.EditableText
-            Accessible.name: view.name
+            Accessible.name: view.widget.accessibleName
             onTextEdited: view.widget.edit(text)
             onEditingFinished: view.widget.endEdit(text)
             Connections {
@@ -268,7 +267,7 @@ Item {
     Component {
         id: image
         Picture {
-            implicitHeight: /^Waitroom|Wantstart$|^WaitForPlayer/.test(view.name) ? 40 : 64
+            implicitHeight: view.widgetRole === "smallPicture" ? 40 : 64
             picture: view.widget.picture
             name: view.name
         }
@@ -282,7 +281,8 @@ Item {
             Repeater {
                 model: view.widget.parts
                 delegate: Loader {
-                    readonly property bool tile: /^Field\dB$|^Field\dSelectBO?$|^(DE|EN)$/.test(modelData.name)
+                    readonly property bool tile: modelData.role === "boardTile" || modelData.role === "boardShortcut"
+                                                 || modelData.role === "languageChoice"
                     readonly property var parts: view.widget.parts
                     readonly property var next: index + 1 < parts.length ? parts[index + 1] : null
                     readonly property bool bareSwitch: modelData.kind === "Toggle" && modelData.caption === ""
@@ -291,9 +291,9 @@ Item {
                                                          && next.caption === "" && modelData.kind === "Label"
                     // Pickers are drawn over their page, not inside it; the player-count label says
                     // what its list shows, and the start-player label is drawn beside its list.
-                    active: !/^(FieldSelectionO?|PlayercountLabel|StartPlayerText)$/.test(modelData.name)
+                    active: modelData.role !== "picker" && modelData.role !== "shownByList" && modelData.role !== "listSuffix"
                     visible: active && modelData.shown
-                    readonly property bool shortcut: /^Field\dB$/.test(modelData.name)
+                    readonly property bool shortcut: modelData.role === "boardShortcut"
                     width: shortcut && flow.width > 520 ? (flow.width - 3 * flow.spacing) / 4
                          : tile ? (flow.width - flow.spacing) / 2
                          : bareSwitch ? 60
@@ -301,10 +301,10 @@ Item {
                     source: "WidgetView.qml"
                     onLoaded: {
                         item.widget = modelData
-                        item.onCard = Qt.binding(function() { return view.onCard })
+                        item.lightGround = Qt.binding(function() { return view.lightGround })
                         item.width = Qt.binding(function() { return width })
                     }
-                    height: item ? item.height : 0
+                    height: item ? (item as Item).height : 0
                 }
             }
         }

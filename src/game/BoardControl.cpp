@@ -97,6 +97,12 @@ void BoardControl::FieldClick(int Number) {
     main->SetStoneTo(stone, Number, myPlayerNumber, false, true);
 }
 
+bool BoardControl::reaches(int Number) const {
+    const Main& main = main_;
+    if (!main.isPoint(oldpos) || !main.isPoint(Number)) return false;
+    return isLegal(main, moveFor(main, myPlayerNumber, oldpos, Number), main.ruleOptions());
+}
+
 void BoardControl::removalTap(int Number) {
     Main* main = &main_;
     const int owner = main->Field[Number][0];

@@ -31,6 +31,8 @@ class BoardControl {
     void Steal();
     void unFocusSelected();
     void FieldClick(int Number);
+    // Whether the selected piece may go to the empty point `Number` (along a line, or a jump).
+    bool reaches(int Number) const;
 
     // Undo inside a removal phase: the phase is gone, the same seat moves again.
     void cancelRemoval();

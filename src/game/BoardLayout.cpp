@@ -89,6 +89,11 @@ Vec2 BoardLayout::supplyPosition(int stone) {
     return {static_cast<float>(52 + k * 74), static_cast<float>(1075 + seat * 85)};
 }
 
+float BoardLayout::spaceHeight(int seats) {
+    // Half a row of room under the last seat's row.
+    return supplyPosition(PiecesPerSeatSlot * (seatCount(seats) - 1)).y + 40.0f;
+}
+
 float BoardLayout::pieceSize(int board) {
     return board >= 0 && board < BoardCount ? pieceSizes[board] : pieceSizes[0];
 }

@@ -13,6 +13,8 @@ struct BoardLayout {
     static std::array<platform::Vec2, MaxFieldSize> pointPositions(int board);
     // Seat p's supply is a row below the board; piece k of the seat is the k-th in the row.
     static platform::Vec2 supplyPosition(int stone);
+    // The height of the whole space, the board with the supply rows of `seats` seats under it.
+    static float spaceHeight(int seats);
     // The drawn width of a piece on that board, in the same space: no two points of the board are
     // closer than this, so pieces on neighbouring points never overlap.
     static float pieceSize(int board);

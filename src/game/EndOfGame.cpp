@@ -102,15 +102,16 @@ void Main::updateDifficultyRuns() {
     }
 }
 
-void Main::announceWinner() {
+int Main::winnerSeat() const {
     const int s0 = CurrentPlayerStones[0], s1 = CurrentPlayerStones[1], s2 = CurrentPlayerStones[2];
-    int winner = -1;
-    if (s0 >= 3 && s1 <= 2 && s2 <= 2)
-        winner = 0;
-    else if (s0 < 3 && s1 >= 3 && s2 <= 2)
-        winner = 1;
-    else if (s0 < 3 && s1 < 3 && s2 >= 3)
-        winner = 2;
+    if (s0 >= 3 && s1 <= 2 && s2 <= 2) return 0;
+    if (s0 < 3 && s1 >= 3 && s2 <= 2) return 1;
+    if (s0 < 3 && s1 < 3 && s2 >= 3) return 2;
+    return -1;
+}
+
+void Main::announceWinner() {
+    const int winner = winnerSeat();
     if (winner < 0) return;
     std::string result;
     for (int seat = 0; seat < seatCount(SessionData::CountofPlayer); ++seat)

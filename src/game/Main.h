@@ -136,6 +136,9 @@ class Main : public platform::Screen, public GameView {
     RuleOptions ruleOptions() const override;
     int whoseTurn() const override { return Playerturn; }
     bool gameOver() const override { return gameHasEnd; }
+    // The seat the pieces left in play name as the winner, −1 for none (read once the game ended).
+    int winnerSeat() const;
+    std::optional<platform::GameFacts> gameFacts() const override;
     const std::vector<FieldGrid>& positionHistory() const override { return OldRounds; }
     // Timed work that dies with the screen: a callback due after the controller is gone never runs.
     void after(platform::Millis delay, std::function<void()> fn);

@@ -1,5 +1,6 @@
 // The widgets of the menu screen, in the order the screen lays them out. Texts are placed later, in
 // the chosen language (MenuLanguage.cpp); here only the structure and the handlers are set up.
+#include "menu/MenuRoles.h"
 #include "menu/MenuS.h"
 #include "menu/MenuWidgets.h"
 #include "menu/SetupChoices.h"
@@ -29,6 +30,7 @@ void MenuS::buildWidgets() {
     buildWaitRoom();
     buildOnlineWidgets();
     buildConsentAndNotice();
+    assignMenuRoles(widgets);
 }
 
 Button& MenuS::button(std::string_view name, std::string_view parent, std::string handler,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/GameFacts.h"
 #include "platform/Sprites.h"
 #include "platform/Widgets.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace quarnix::platform {
@@ -31,6 +33,8 @@ class Screen {
     virtual void fixedUpdate() {}
     // The device's back key.
     virtual void backKey() {}
+    // The game screen's facts; other screens have none.
+    virtual std::optional<GameFacts> gameFacts() const { return std::nullopt; }
 
     WidgetSet widgets;
     // The pieces of the game screen: 3 seats × 13 piece numbers.

@@ -30,6 +30,9 @@ struct Sprite : ChangeSource {
     void glideTo(Vec2 target, double seconds, TimePoint start);
     void placeAt(Vec2 p);
     bool moving(TimePoint t) const { return t < glideEnd_; }
+    // Where the sprite comes to rest, and when.
+    Vec2 target() const { return to_; }
+    TimePoint glideEnd() const { return glideEnd_; }
 
   private:
     Vec2 from_{};

@@ -17,6 +17,23 @@ namespace quarnix::platform {
 // driver can read it). Every drawn field is Observed, so a plain assignment is also a notification.
 struct Widget : ChangeSource {
     enum class Kind { Label, Button, Toggle, Dropdown, InputField, Image, Panel };
+    // What the widget is for, so that a front end can choose its look without knowing its name.
+    enum class Role {
+        Plain,         // body text, a push button, a switch, a list, a field, a picture
+        Title,         // the heading of a page
+        Headline,      // the heading of a section
+        Description,   // small print under a heading
+        Back,          // leaves the page
+        BoardTile,     // picks a board, with its picture and description
+        BoardShortcut, // a board picture that starts a game on it
+        LanguageChoice,
+        AttentionButton, // a button whose picture is an attention mark, not an icon
+        SmallPicture,
+        ModalCard,   // a page drawn as a card over what is under it
+        Picker,      // drawn over its page, not inside it
+        ListSuffix,  // drawn beside the list that follows it, as the end of a sentence
+        ShownByList, // says what the list after it shows, so it is not drawn
+    };
 
     Widget(std::string name_, Kind kind_) : name(std::move(name_)), kind(kind_) {}
     virtual ~Widget() = default;
@@ -27,6 +44,7 @@ struct Widget : ChangeSource {
     Observed<bool> interactable{this, true}; // accepts input
     Observed<float> scale{this, 1.0f};
     std::string parent; // name of the panel it sits in, empty at top level
+    Role role = Role::Plain;
 };
 
 // A text label; `<b>`…`</b>` in the text is bold markup.

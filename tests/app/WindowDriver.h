@@ -113,6 +113,27 @@ class WindowDriver {
 
     QImage grab() { return window()->grabWindow(); }
 
+    // From a first start to a game of two people on this device on `board`, the first to start.
+    bool startTwoPeopleGame(int board) {
+        if (!waitFor([&] { return widget("PrivacyObject") && widget("PrivacyObject")->shown(); }))
+            return false;
+        if (!click("PContinueB") || !click("PlayOfflineB")) return false;
+        if (board != SessionData::Field &&
+            (!click("FieldSelectionB") || !click(QString("Field%1SelectB").arg(board))))
+            return false;
+        const QStringList counts = widget("PlayerCountDropdown")->options();
+        if (counts.size() < 2 || !choose("PlayerCountDropdown", counts[1])) return false;
+        if (!choose("StartPlayerDropdown", widget("StartPlayerDropdown")->options()[0])) return false;
+        return click("StartGameB") && waitFor([&] { return screenName() == "Game"; });
+    }
+    // Whether the window's keyboard focus is inside the visible item of that name.
+    bool focusInside(const QString& objectName) const {
+        QQuickItem* outer = item(objectName);
+        for (QQuickItem* f = window()->activeFocusItem(); f && outer; f = f->parentItem())
+            if (f == outer) return true;
+        return false;
+    }
+
   private:
     static QQuickItem* find(QQuickItem* root, const QString& name) {
         if (!root) return nullptr;

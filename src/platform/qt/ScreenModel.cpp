@@ -1,5 +1,10 @@
 #include "platform/qt/ScreenModel.h"
 
+#include "platform/qt/QmlList.h"
+
+#include <algorithm>
+#include <chrono>
+
 #include "platform/GameServices.h"
 
 #include <QColor>
@@ -14,194 +19,16 @@ namespace {
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// The controllers' only markup is <b>…</b>; everything else (a name a person typed included) is
-// shown as the characters it is.
-QString markupToRichText(const QString& text) {
-    QString html = text.toHtmlEscaped();
-    html.replace("&lt;b&gt;", "<b>").replace("&lt;/b&gt;", "</b>").replace("\n", "<br>");
-    return html;
-}
-
-QString limited(const QString& text, int limit) {
-    if (limit <= 0) return text;
-    // Counted in characters as a person sees them, not in UTF-16 units.
-    const auto codePoints = text.toUcs4();
-    if (codePoints.size() <= limit) return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), limit);
-}
 } // namespace
 
-// --- WidgetObject
-
-WidgetObject::WidgetObject(ScreenModel* model, Widget* widget)
-    : QObject(model), model_(model), widget_(widget), name_(qs(widget->name)), parent_(qs(widget->parent)) {
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-}
-
-QString WidgetObject::kind() const {
-    if (!widget_) return {};
-    switch (widget_->kind) {
-    case Widget::Kind::Label:
-        return "Label";
-    case Widget::Kind::Button:
-        return "Button";
-    case Widget::Kind::Toggle:
-        return "Toggle";
-    case Widget::Kind::Dropdown:
-        return "Dropdown";
-    case Widget::Kind::InputField:
-        return "InputField";
-    case Widget::Kind::Image:
-        return "Image";
-    case Widget::Kind::Panel:
-        return "Panel";
-    }
-    return {};
-}
-
-bool WidgetObject::active() const {
-    return widget_ && widget_->active;
-}
-bool WidgetObject::interactable() const {
-    return widget_ && widget_->interactable;
-}
-qreal WidgetObject::scale() const {
-    return widget_ ? static_cast<qreal>(widget_->scale.get()) : 1.0;
-}
-
-QString WidgetObject::text() const {
-    if (auto* w = as<Label>()) return qs(w->text);
-    if (auto* w = as<Button>()) return qs(w->text);
-    if (auto* w = as<Toggle>()) return qs(w->text);
-    if (auto* w = as<InputField>()) return qs(w->text);
-    return {};
-}
-
-QString WidgetObject::richText() const {
-    return markupToRichText(text());
-}
-
-QString WidgetObject::caption() const {
-    // A button or toggle carries its caption itself or in a label inside it.
-    QString own = text();
-    if (!own.isEmpty() && !as<InputField>()) return own;
-    for (QObject* part : parts_) {
-        auto* child = static_cast<WidgetObject*>(part);
-        if (child->as<Label>() && !child->text().isEmpty()) return child->text();
-    }
-    return {};
-}
-
-QString WidgetObject::picture() const {
-    if (auto* w = as<Image>()) return qs(w->picture);
-    return {};
-}
-
-bool WidgetObject::isOn() const {
-    if (auto* w = as<Toggle>()) return w->isOn;
-    return false;
-}
-
-QStringList WidgetObject::options() const {
-    QStringList out;
-    if (auto* w = as<Dropdown>())
-        for (const auto& option : w->options.get()) out << qs(option.text);
-    return out;
-}
-
-QStringList WidgetObject::optionPictures() const {
-    QStringList out;
-    if (auto* w = as<Dropdown>())
-        for (const auto& option : w->options.get()) out << qs(option.image);
-    return out;
-}
-
-int WidgetObject::value() const {
-    if (auto* w = as<Dropdown>()) return w->value;
-    return 0;
-}
-
-QString WidgetObject::placeholder() const {
-    if (auto* w = as<InputField>()) return qs(w->placeholder);
-    return {};
-}
-
-int WidgetObject::characterLimit() const {
-    if (auto* w = as<InputField>()) return w->characterLimit;
-    return 0;
-}
-
-void WidgetObject::setShown(bool shown) {
-    if (shown == shown_) return;
-    shown_ = shown;
-    emit shownChanged();
-}
-
-bool WidgetObject::accepting() const {
-    return widget_ && shown_ && widget_->interactable;
-}
-
-bool WidgetObject::click() {
-    auto* w = as<Button>();
-    if (!w || !accepting() || !w->onClick) return false;
-    try {
-        w->onClick();
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(widget_ ? widget_->name + ": " + failure.what() : failure.what());
-    }
-    return true;
-}
-
-bool WidgetObject::setOn(bool on) {
-    auto* w = as<Toggle>();
-    if (!w || !accepting()) return false;
-    try {
-        w->set(on);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
-    return true;
-}
-
-bool WidgetObject::select(int index) {
-    auto* w = as<Dropdown>();
-    if (!w || !accepting() || index < 0 || index >= static_cast<int>(w->options.size())) return false;
-    try {
-        w->select(index);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
-    return true;
-}
-
-bool WidgetObject::edit(const QString& text) {
-    auto* w = as<InputField>();
-    if (!w || !accepting()) return false;
-    const std::string value = limited(text, w->characterLimit).toStdString();
-    try {
-        w->text = value;
-        if (w->onValueChanged) w->onValueChanged(value);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
-    return true;
-}
-
-bool WidgetObject::endEdit(const QString& text) {
-    auto* w = as<InputField>();
-    if (!w || !accepting()) return false;
-    const std::string value = limited(text, w->characterLimit).toStdString();
-    try {
-        w->text = value;
-        if (w->onEndEdit) w->onEndEdit(value);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
-    return true;
-}
-
 // --- SpriteObject
+
+int SpriteObject::seat() const {
+    static const QString prefix = "Piece";
+    if (picture_.size() != prefix.size() + 1 || !picture_.startsWith(prefix)) return -1;
+    const int seat = picture_.back().digitValue();
+    return seat >= 0 && seat <= 2 ? seat : -1;
+}
 
 void SpriteObject::read(const Sprite& sprite) {
     const QString picture = qs(sprite.picture);
@@ -217,15 +44,30 @@ void SpriteObject::read(const Sprite& sprite) {
 }
 
 bool SpriteObject::follow(const Sprite& sprite, TimePoint now) {
-    const Vec2 at = sprite.positionAt(now);
+    const Vec2 to = sprite.target();
     const bool moving = sprite.moving(now);
-    if (at.x != x_ || at.y != y_ || moving != moving_) {
-        x_ = at.x;
-        y_ = at.y;
+    const bool newGlide = moving && sprite.glideEnd() != glideEnd_;
+    if (to.x != x_ || to.y != y_ || newGlide || (!moving && moving_)) {
+        const Vec2 from = sprite.positionAt(now);
+        x_ = to.x;
+        y_ = to.y;
+        fromX_ = moving ? from.x : to.x;
+        fromY_ = moving ? from.y : to.y;
+        glideEnd_ = sprite.glideEnd();
+        glideMs_ =
+            moving ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(glideEnd_ - now).count())
+                   : 0;
+        const bool wasMoving = moving_;
         moving_ = moving;
         emit moved();
+        if (wasMoving != moving_) emit movingChanged();
     }
     return moving;
+}
+
+void SpriteObject::settle(const Sprite& sprite, TimePoint now) {
+    if (!moving_ || sprite.moving(now)) return;
+    follow(sprite, now);
 }
 
 // --- ScreenModel
@@ -236,13 +78,24 @@ ScreenModel::ScreenModel(Clock clock, QObject* parent) : QObject(parent), clock_
         QQmlEngine::setObjectOwnership(sprite, QQmlEngine::CppOwnership);
         sprites_.push_back(sprite);
     }
-    frames_.setInterval(16);
-    frames_.setTimerType(Qt::PreciseTimer);
-    connect(&frames_, &QTimer::timeout, this, &ScreenModel::frame);
+    glidesEnd_.setSingleShot(true);
+    glidesEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&glidesEnd_, &QTimer::timeout, this, &ScreenModel::glidesOver);
+    factsDue_.setSingleShot(true);
+    factsDue_.setInterval(0);
+    connect(&factsDue_, &QTimer::timeout, this, &ScreenModel::refreshGame);
 }
 
 ScreenModel::~ScreenModel() {
     detach();
+}
+
+QQmlListProperty<WidgetObject> ScreenModel::topLevelList() {
+    return listOf<WidgetObject>(this, &topLevel_);
+}
+
+QQmlListProperty<SpriteObject> ScreenModel::spriteList() {
+    return listOf<SpriteObject>(this, &sprites_);
 }
 
 void ScreenModel::attach(Screen* screen) {
@@ -254,6 +107,7 @@ void ScreenModel::attach(Screen* screen) {
     updateShown();
     for (int index = 0; index < static_cast<int>(screen->sprites.size()); ++index) spriteChanged(index);
     name_ = qs(screen->name());
+    refreshGame();
     emit screenChanged();
 }
 
@@ -262,7 +116,9 @@ void ScreenModel::detach() {
     screen_->widgets.setListener(nullptr);
     screen_->setSpriteListener(nullptr);
     screen_ = nullptr;
-    frames_.stop();
+    glidesEnd_.stop();
+    factsDue_.stop();
+    game_.update(nullptr);
     name_.clear();
     topLevel_.clear();
     byName_.clear();
@@ -275,7 +131,7 @@ void ScreenModel::detach() {
     emit screenChanged();
 }
 
-QObject* ScreenModel::widget(const QString& name) const {
+WidgetObject* ScreenModel::widget(const QString& name) const {
     return find(name);
 }
 
@@ -313,6 +169,8 @@ void ScreenModel::widgetChanged(const Widget& widget) {
     WidgetObject* object = find(qs(widget.name));
     if (!object) return;
     object->refresh();
+    refreshGameSoon();
+    emit widgetsChanged();
     // Only a change of `active` can show or hide other widgets (everything inside a panel).
     if (object->shown() != screen_->widgets.shown(widget.name) || !object->parts().isEmpty()) updateShown();
     if (!widget.parent.empty())
@@ -329,20 +187,36 @@ void ScreenModel::spriteChanged(int index) {
     const Sprite& sprite = screen_->sprites[static_cast<std::size_t>(index)];
     auto* object = static_cast<SpriteObject*>(sprites_[index]);
     object->read(sprite);
-    if (object->follow(sprite, clock_()) && !frames_.isActive()) frames_.start();
+    refreshGameSoon();
+    const TimePoint now = clock_();
+    if (object->follow(sprite, now) && (!glidesEnd_.isActive() || sprite.glideEnd() > lastGlideEnd_)) {
+        lastGlideEnd_ = std::max(lastGlideEnd_, sprite.glideEnd());
+        glidesEnd_.start(
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(lastGlideEnd_ - now).count()) + 1);
+    }
 }
 
-void ScreenModel::frame() {
-    if (!screen_) {
-        frames_.stop();
-        return;
-    }
+void ScreenModel::glidesOver() {
+    if (!screen_) return;
     const TimePoint now = clock_();
     bool anyMoving = false;
-    for (int index = 0; index < sprites_.size(); ++index)
-        anyMoving |= static_cast<SpriteObject*>(sprites_[index])
-                         ->follow(screen_->sprites[static_cast<std::size_t>(index)], now);
-    if (!anyMoving) frames_.stop();
+    for (int index = 0; index < sprites_.size(); ++index) {
+        const Sprite& sprite = screen_->sprites[static_cast<std::size_t>(index)];
+        static_cast<SpriteObject*>(sprites_[index])->settle(sprite, now);
+        anyMoving |= sprite.moving(now);
+    }
+    // A clock that ran slow leaves some glide unfinished: look again when it should be.
+    if (anyMoving) glidesEnd_.start(1);
+}
+
+void ScreenModel::refreshGameSoon() {
+    if (!factsDue_.isActive()) factsDue_.start();
+}
+
+void ScreenModel::refreshGame() {
+    if (!screen_) return;
+    const std::optional<GameFacts> facts = screen_->gameFacts();
+    game_.update(facts ? &*facts : nullptr, [this](const std::string& name) { return find(qs(name)); });
 }
 
 QVariantList ScreenModel::identicon(const QString& picture) const {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/Screen.h"
+#include "platform/qt/GameModel.h"
+#include "platform/qt/WidgetObject.h"
 
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -18,116 +21,50 @@ namespace quarnix::platform::qt {
 
 class ScreenModel;
 
-// One widget of the current screen as QML sees it: its drawn state as properties with a change
-// signal, and the person's input as calls that go straight to the controller's handler. The QML
-// decides nothing; a widget that is hidden or not interactable ignores input here as well.
-class WidgetObject final : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString name READ name CONSTANT)
-    Q_PROPERTY(QString kind READ kind CONSTANT)
-    Q_PROPERTY(QString parentName READ parentName CONSTANT)
-    Q_PROPERTY(QList<QObject*> parts READ parts CONSTANT)
-    Q_PROPERTY(bool active READ active NOTIFY changed)
-    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
-    Q_PROPERTY(bool interactable READ interactable NOTIFY changed)
-    Q_PROPERTY(qreal scale READ scale NOTIFY changed)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(QString richText READ richText NOTIFY changed)
-    Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
-    Q_PROPERTY(QString picture READ picture NOTIFY changed)
-    Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
-    Q_PROPERTY(QStringList options READ options NOTIFY changed)
-    Q_PROPERTY(QStringList optionPictures READ optionPictures NOTIFY changed)
-    Q_PROPERTY(int value READ value NOTIFY changed)
-    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
-    Q_PROPERTY(int characterLimit READ characterLimit NOTIFY changed)
-  public:
-    WidgetObject(ScreenModel* model, Widget* widget);
-
-    QString name() const { return name_; }
-    QString kind() const;
-    QString parentName() const { return parent_; }
-    QList<QObject*> parts() const { return parts_; }
-    bool active() const;
-    bool shown() const { return shown_; }
-    bool interactable() const;
-    qreal scale() const;
-    QString text() const;
-    QString richText() const;
-    QString caption() const;
-    QString picture() const;
-    bool isOn() const;
-    QStringList options() const;
-    QStringList optionPictures() const;
-    int value() const;
-    QString placeholder() const;
-    int characterLimit() const;
-
-    // A person's input. Each returns whether the controller was reached.
-    Q_INVOKABLE bool click();
-    Q_INVOKABLE bool setOn(bool on);
-    Q_INVOKABLE bool select(int index);
-    Q_INVOKABLE bool edit(const QString& text);
-    Q_INVOKABLE bool endEdit(const QString& text);
-
-    Widget* widget() const { return widget_; }
-    void forget() { widget_ = nullptr; }
-    void addChild(WidgetObject* child) { parts_.push_back(child); }
-    void refresh() {
-        emit changed();
-        emit captionChanged();
-    }
-    void setShown(bool shown);
-    void refreshCaption() { emit captionChanged(); }
-
-  signals:
-    void changed();
-    void shownChanged();
-    void captionChanged();
-
-  private:
-    bool accepting() const;
-    template <class T> T* as() const { return widget_ ? dynamic_cast<T*>(widget_) : nullptr; }
-
-    ScreenModel* model_;
-    Widget* widget_;
-    QString name_;
-    QString parent_;
-    QList<QObject*> parts_;
-    bool shown_ = false;
-};
-
-// One piece of the game screen. x and y are where it is drawn now: during a glide they follow
-// Sprite::positionAt on a frame timer that runs only while some piece is moving.
+// One piece of the game screen. x and y are where it stands, or where it is gliding to: a glide is
+// drawn by the window as an animation from (fromX, fromY) over glideMs, told by `moved`; once the
+// glide is over, `moving` turns false and the piece stands on its target.
 class SpriteObject final : public QObject {
     Q_OBJECT
     Q_PROPERTY(int index READ index CONSTANT)
     Q_PROPERTY(QString picture READ picture NOTIFY changed)
+    // The seat whose piece it shows, −1 for a picture that is no piece.
+    Q_PROPERTY(int seat READ seat NOTIFY changed)
     Q_PROPERTY(bool visible READ visible NOTIFY changed)
     Q_PROPERTY(qreal scale READ scale NOTIFY changed)
     Q_PROPERTY(int drawOrder READ drawOrder NOTIFY changed)
     Q_PROPERTY(qreal x READ x NOTIFY moved)
     Q_PROPERTY(qreal y READ y NOTIFY moved)
-    Q_PROPERTY(bool moving READ moving NOTIFY moved)
+    Q_PROPERTY(qreal fromX READ fromX NOTIFY moved)
+    Q_PROPERTY(qreal fromY READ fromY NOTIFY moved)
+    Q_PROPERTY(int glideMs READ glideMs NOTIFY moved)
+    Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
   public:
     SpriteObject(int index, QObject* parent) : QObject(parent), index_(index) {}
 
     int index() const { return index_; }
     QString picture() const { return picture_; }
+    int seat() const;
     bool visible() const { return visible_; }
     qreal scale() const { return scale_; }
     int drawOrder() const { return drawOrder_; }
     qreal x() const { return x_; }
     qreal y() const { return y_; }
     bool moving() const { return moving_; }
+    qreal fromX() const { return fromX_; }
+    qreal fromY() const { return fromY_; }
+    int glideMs() const { return glideMs_; }
 
     void read(const Sprite& sprite);
-    // Returns whether the sprite is still gliding at `now`.
+    // Takes the sprite's place or new glide; returns whether it is still gliding at `now`.
     bool follow(const Sprite& sprite, TimePoint now);
+    // The glide is over by the clock.
+    void settle(const Sprite& sprite, TimePoint now);
 
   signals:
     void changed();
     void moved();
+    void movingChanged();
 
   private:
     int index_;
@@ -138,6 +75,10 @@ class SpriteObject final : public QObject {
     qreal x_ = 0;
     qreal y_ = 0;
     bool moving_ = false;
+    qreal fromX_ = 0;
+    qreal fromY_ = 0;
+    int glideMs_ = 0;
+    TimePoint glideEnd_{};
 };
 
 // The current screen for QML: its name, its widgets by name and its pieces. The platform attaches
@@ -146,8 +87,11 @@ class SpriteObject final : public QObject {
 class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     Q_OBJECT
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
-    Q_PROPERTY(QList<QObject*> topLevel READ topLevel NOTIFY screenChanged)
-    Q_PROPERTY(QList<QObject*> sprites READ sprites NOTIFY screenChanged)
+    Q_PROPERTY(
+        QQmlListProperty<quarnix::platform::qt::WidgetObject> topLevel READ topLevelList NOTIFY screenChanged)
+    Q_PROPERTY(
+        QQmlListProperty<quarnix::platform::qt::SpriteObject> sprites READ spriteList NOTIFY screenChanged)
+    Q_PROPERTY(quarnix::platform::qt::GameModel* game READ game CONSTANT)
   public:
     // A profile picture drawn from a player's identifier: its colour, then 25 cells row by row;
     // empty when the name is no such picture.
@@ -160,30 +104,38 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     QString screenName() const { return name_; }
     QList<QObject*> topLevel() const { return topLevel_; }
     QList<QObject*> sprites() const { return sprites_; }
+    QQmlListProperty<WidgetObject> topLevelList();
+    QQmlListProperty<SpriteObject> spriteList();
+    GameModel* game() { return &game_; }
 
     // The widget of that name, or null (QML bindings then show nothing).
-    Q_INVOKABLE QObject* widget(const QString& name) const;
+    Q_INVOKABLE quarnix::platform::qt::WidgetObject* widget(const QString& name) const;
     Q_INVOKABLE void backKey();
 
     void attach(Screen* screen);
     void detach();
     Screen* screen() const { return screen_; }
     WidgetObject* find(const QString& name) const;
-    // Whether the frame timer is running (only while some piece glides).
-    bool animating() const { return frames_.isActive(); }
+    // Whether some piece is still gliding by the clock.
+    bool animating() const { return glidesEnd_.isActive(); }
     // Logs a failure of a handler; set by the application to its error log.
     std::function<void(const std::string&)> onHandlerFailure;
     void handlerFailed(const std::string& what);
 
   signals:
     void screenChanged();
+    // Something on the screen changed (any widget); for window state that follows the screen's.
+    void widgetsChanged();
 
   private:
     void widgetAdded(const Widget& widget) override;
     void widgetChanged(const Widget& widget) override;
     void spriteChanged(int index) override;
-    void frame();
+    void glidesOver();
     void updateShown();
+    // The controller changes several things in one step; its facts are read once it is done.
+    void refreshGameSoon();
+    void refreshGame();
 
     Clock clock_;
     Screen* screen_ = nullptr;
@@ -192,7 +144,11 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     QList<WidgetObject*> all_;
     QList<QObject*> topLevel_;
     QList<QObject*> sprites_;
-    QTimer frames_;
+    // Fires when the last glide under way ends; no timer runs per frame.
+    QTimer glidesEnd_;
+    TimePoint lastGlideEnd_{};
+    QTimer factsDue_;
+    GameModel game_;
 };
 
 } // namespace quarnix::platform::qt
