@@ -256,7 +256,7 @@ void PlayerSession::handle(const req::SetRoom& r) {
 void PlayerSession::failChange(ErrorCode code) {
     switch (code) {
     case ErrorCode::NotMaster:
-        return fail(code, std::string(request_) == "setRoom"
+        return fail(code, request_ == "setRoom"
                               ? "only the master changes the room"
                               : "only the master sets another player's properties, and only its seat");
     case ErrorCode::NoSuchMember:

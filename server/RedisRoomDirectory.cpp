@@ -164,7 +164,7 @@ return {'created', create(rk, me, ARGV[5], ARGV[6], ARGV[7], ARGV[8], ARGV[9], A
 
 // ARGV: prefix, node, lobby, depth, expected max players (0: any), hold token, hold ms, the filter's
 // step count, four values per step (see appendFilter), and, when a room is to be created if none
-// matches: room key, address, ttl ms, max, open, visible, shown.
+// matches: room key, address, ttl ms, max, open, visible, shown, named (1: the client chose it).
 // Walks the lobby's live joinable rooms oldest first, at most depth of them, and takes a seat in the
 // first that matches: {'ok', room key} when it is this node's; {'redirect', room key, address, token}
 // when it is another node's, the seat held for the searcher under the token until the hold runs out;
@@ -252,6 +252,7 @@ local rk = ARGV[c]
 if not rk then return {'none'} end
 local node = redis.call('HGET', P .. 'room:' .. rk, 'node')
 if node and alive(node) then return {'taken'} end
+if not node and ARGV[c + 7] == '1' and relisting(me) then return {'relisting'} end
 if node then drop(rk, node) end
 return {'created', rk, create(rk, me, ARGV[c + 1], ARGV[c + 2], lobbyName, ARGV[c + 3], ARGV[c + 4], ARGV[c + 5],
                               ARGV[c + 6])}
@@ -637,13 +638,14 @@ RoomDirectory::Result RedisRoomDirectory::joinRandom(const std::string& version,
                                           createIfNone->lobbyProps);
             args.insert(args.end(), {newKey, options_.publicAddress, std::to_string(options_.nodeTtl.count()),
                                      std::to_string(createIfNone->maxPlayers), createIfNone->open ? "1" : "0",
-                                     createIfNone->visible ? "1" : "0", encodeShown(listing.shown)});
+                                     createIfNone->visible ? "1" : "0", encodeShown(listing.shown),
+                                     createIfNone->name ? "1" : "0"});
         }
         auto reply = link_.eval(joinRandomScript_, args);
         const std::string status =
             reply && reply->type == REDIS_REPLY_ARRAY && reply->elements > 0 ? str(reply->element[0]) : "";
         if (status != "created") forget(newKey, mine);
-        if (status.empty()) return ErrorCode::Unavailable;
+        if (status.empty() || status == "relisting") return ErrorCode::Unavailable;
         if (status == "none") return none;
         if (status == "taken") {
             if (createIfNone && createIfNone->name) return ErrorCode::NameTaken;

@@ -9,6 +9,22 @@
 namespace quarnix::rooms::testing {
 namespace {
 
+// An IPv6 host has a /64 to choose addresses from, and an IPv4 client of a dual-stack socket
+// arrives mapped into IPv6: both must count as the one host they are.
+TEST(AddressKeys, OneHostIsOneKey) {
+    const std::pair<const char*, const char*> sameHost[] = {
+        {"192.0.2.7", "::ffff:192.0.2.7"},
+        {"2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:ffff"},
+    };
+    const std::pair<const char*, const char*> otherHosts[] = {
+        {"192.0.2.7", "192.0.2.8"},
+        {"2001:db8:1:2::1", "2001:db8:1:3::1"},
+    };
+    auto key = [](const char* a) { return AddressLimits::keyOf(boost::asio::ip::make_address(a)); };
+    for (const auto& [a, b] : sameHost) EXPECT_EQ(key(a), key(b)) << a << " " << b;
+    for (const auto& [a, b] : otherHosts) EXPECT_NE(key(a), key(b)) << a << " " << b;
+}
+
 class AddressLimitsTest : public ServerTest {
   protected:
     std::unique_ptr<TestClient> playerFrom(const std::string& from, const std::string& nickname) {
