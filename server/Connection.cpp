@@ -284,32 +284,46 @@ void Connection::flush() {
             if (closing_) sendClose();
             return;
         }
-        // Whatever is waiting goes in one write; what comes meanwhile goes in the next. Frames are
-        // written here rather than by Beast, which writes one message per system call; the stream
-        // was set up for it: text, never fragmented or compressed.
-        batch_ = WriteBatch::take();
-        while (!queue_.empty() && !batch_->full()) {
-            queuedBytes_ -= queue_.front()->size();
-            batch_->add(std::move(queue_.front()));
+        // A frame alone goes through Beast; several waiting go in one gather write, written here
+        // rather than by Beast, which writes one message per system call (the stream was set up
+        // for it: text, never fragmented or compressed). What comes meanwhile goes in the next.
+        if (queue_.size() == 1) {
+            current_ = std::move(queue_.front());
+        } else {
+            batch_ = WriteBatch::take();
+            while (!queue_.empty() && !batch_->full()) {
+                queuedBytes_ -= queue_.front()->size();
+                batch_->add(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        if (current_) {
+            queuedBytes_ -= current_->size();
             queue_.pop_front();
         }
     }
+    auto done = [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); };
+    writing_ = true;
+    context_.metrics.add(Count::Writes);
+    if (current_) {
+        context_.metrics.add(Count::MessagesOut);
+        context_.metrics.add(Count::BytesOut, current_->size());
+        return ws_.async_write(asio::buffer(*current_), std::move(done));
+    }
     // Beast has answered a close from the client: no data frame may follow its close frame.
     if (!ws_.is_open()) {
+        writing_ = false;
         WriteBatch::giveBack(std::move(batch_));
         return;
     }
-    writing_ = true;
     context_.metrics.add(Count::MessagesOut, batch_->frames());
     context_.metrics.add(Count::BytesOut, batch_->payloadBytes());
-    context_.metrics.add(Count::Writes);
-    ws_.next_layer().async_write_some(
-        batch_->buffers(),
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+    ws_.next_layer().async_write_some(batch_->buffers(), std::move(done));
 }
 
 void Connection::onWrite(beast::error_code ec) {
     writing_ = false;
+    current_.reset();
     WriteBatch::giveBack(std::move(batch_));
     if (ec) {
         // The read side notices too and finishes the connection.

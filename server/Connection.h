@@ -121,7 +121,9 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     bool closing_ = false;
     bool closeSent_ = false;
     boost::beast::websocket::close_reason closeReason_;
-    std::unique_ptr<WriteBatch> batch_; // the write under way
+    // The write under way: one frame through Beast, or several in one gather write.
+    Frame current_;
+    std::unique_ptr<WriteBatch> batch_;
 
     // Shared with the threads that deliver frames.
     std::mutex queueMutex_;

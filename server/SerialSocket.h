@@ -14,9 +14,9 @@
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
-#include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace quarnix::rooms {
 
@@ -63,12 +63,14 @@ class SerialSocket : public TcpSocket {
     void startNext() {
         if (waiting_.empty()) return;
         auto next = std::move(waiting_.front());
-        waiting_.pop_front();
+        waiting_.erase(waiting_.begin());
         busy_ = true;
         next->start(*this);
     }
 
-    std::deque<std::unique_ptr<Pending>> waiting_;
+    // Rarely more than one: a batch of frames and a pong. A vector, unlike a deque, costs an idle
+    // connection no allocation.
+    std::vector<std::unique_ptr<Pending>> waiting_;
     bool busy_ = false;
 };
 
