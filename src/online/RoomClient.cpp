@@ -45,6 +45,8 @@ std::string RoomPlayer::text(std::string_view key) const {
 RoomClient::RoomClient(platform::RoomTransport& transport) : transport_(transport) {}
 
 RoomClient::~RoomClient() {
+    // The game is closing: a leave, not a drop the server should hold the seat for.
+    if (state_ == State::InRoom) transport_.send(json{{"type", "leaveRoom"}}.dump());
     if (state_ != State::Disconnected) transport_.close();
 }
 
