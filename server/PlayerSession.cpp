@@ -56,11 +56,19 @@ void PlayerSession::onMessage(std::string_view text) {
         fail(ErrorCode::HelloRequired, "say hello first");
         return;
     }
+    // What changes the room is counted, taken or refused, so that a resume can tell the client
+    // exactly which of its requests arrived.
+    const bool roomRequest = std::holds_alternative<req::Call>(request) ||
+                             std::holds_alternative<req::SetRoom>(request) ||
+                             std::holds_alternative<req::SetPlayerProps>(request) ||
+                             std::holds_alternative<req::SetNickname>(request);
+    if (room_ && received_ && roomRequest) received_->fetch_add(1, std::memory_order_relaxed);
     std::visit([this](const auto& r) { handle(r); }, request);
 }
 
 void PlayerSession::onClosed() {
     if (!room_) return;
+    const std::string key = resumeKey();
     auto room = std::move(room_);
     room_.reset();
     Room::Drop drop = room->drop(member_, seatPeer_);
@@ -71,13 +79,14 @@ void PlayerSession::onClosed() {
         break;
     case Room::Drop::Outcome::Left:
         context_.metrics.add(Count::PlayersLeft);
-        context_.resume.remove(resumeKey());
+        context_.resume.remove(key);
         context_.directory.release(*room);
         break;
     case Room::Drop::Outcome::NotThisConnection: // a resume took the seat over
         break;
     }
     member_ = 0;
+    received_.reset();
 }
 
 std::string PlayerSession::resumeKey() const {
@@ -222,6 +231,7 @@ void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view 
             registry->expireAt(std::chrono::steady_clock::now(), room, member, generation);
     };
     member_ = room_->enter(peer, PlayerInfo{userId_, nickname_, props_}, ticket.created, &resumable);
+    received_ = room_->receivedFrom(member_);
     context_.resume.add(resumeKey(), room_);
     context_.metrics.add(Count::PlayersEntered);
 }
@@ -237,6 +247,7 @@ void PlayerSession::leaveRoom() {
     }
     member_ = 0;
     createdRoom_.release();
+    received_.reset();
 }
 
 void PlayerSession::handle(const req::LeaveRoom&) {
@@ -335,6 +346,7 @@ void PlayerSession::handle(const req::Resume& r) {
     room_ = std::move(room);
     member_ = r.member;
     seatPeer_ = peer.get();
+    received_ = room_->receivedFrom(member_);
     // The seat's identity, not the one this connection's hello was given.
     userId_ = std::move(resumed.info.userId);
     nickname_ = std::move(resumed.info.nickname);

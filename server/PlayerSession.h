@@ -95,6 +95,7 @@ class PlayerSession {
     int member_ = 0;
     bool resumable_ = false;         // said so in its hello
     const Peer* seatPeer_ = nullptr; // the connection that holds the seat, compared, never used
+    std::shared_ptr<std::atomic<std::uint64_t>> received_; // the seat's count of room requests
 };
 
 } // namespace quarnix::rooms

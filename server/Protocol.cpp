@@ -508,9 +508,14 @@ std::string joined(const RoomView& room, bool created, int you, int master,
     return dump(o);
 }
 
-std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken) {
-    return dump(
-        {{"type", "resumed"}, {"room", room}, {"you", you}, {"userId", userId}, {"resume", resumeToken}});
+std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken,
+                    std::uint64_t received) {
+    return dump({{"type", "resumed"},
+                 {"room", room},
+                 {"you", you},
+                 {"userId", userId},
+                 {"resume", resumeToken},
+                 {"received", received}});
 }
 
 std::string playerReconnecting(int member) {

@@ -140,7 +140,9 @@ std::string lobbyJoined(const LobbyRef& lobby);
 std::string joined(const RoomView& room, bool created, int you, int master,
                    const std::vector<PlayerView>& players, std::string_view resumeToken = {},
                    std::int64_t resumeGraceMs = 0);
-std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken);
+// received: the room requests the server took from this member before the resume.
+std::string resumed(std::string_view room, int you, std::string_view userId, std::string_view resumeToken,
+                    std::uint64_t received);
 std::string playerReconnecting(int member);
 std::string playerReconnected(int member);
 std::string left();

@@ -89,6 +89,9 @@ struct ResumableSeat {
     ReplayBuffer sent;
     bool held = false;
     std::uint64_t generation = 0;
+    // Room requests taken from this member, on whichever of its connections: a resume tells the
+    // client, which sends again what never arrived. Counted by the sessions, on their threads.
+    std::shared_ptr<std::atomic<std::uint64_t>> received = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 // The resumable seats of this node by room and member, and the clock that ends held seats. Expiry

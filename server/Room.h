@@ -78,6 +78,8 @@ class Room {
                   const ResumeToken& next);
     // The hold of this generation ran out: the member leaves. False when it came back meanwhile.
     bool expire(int member, std::uint64_t generation);
+    // The count of room requests taken from a resumable member; null for any other.
+    std::shared_ptr<std::atomic<std::uint64_t>> receivedFrom(int member);
 
     // frame: the text of the call as the receivers get it.
     std::optional<ErrorCode> call(int from, Target target, std::string frame);

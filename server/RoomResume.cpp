@@ -41,7 +41,8 @@ Room::Resume Room::resume(int member, const ResumeToken& token, std::uint64_t la
     seat.token = next; // a token brings a seat back once
     seat.held = false;
     ++seat.generation;
-    m->peer->deliver(makeFrame(event::resumed(name_, member, m->info.userId, next.hex())));
+    m->peer->deliver(
+        makeFrame(event::resumed(name_, member, m->info.userId, next.hex(), seat.received->load())));
     seat.sent.replayAfter(lastSeq, [&](const Frame& frame) { m->peer->deliver(frame); });
     seat.sent.release(resumeLimits_);
     Resume out{Resume::Outcome::Resumed, m->info, seat.generation};
@@ -57,6 +58,12 @@ bool Room::expire(int member, std::uint64_t generation) {
         return false;
     removeLocked(it);
     return true;
+}
+
+std::shared_ptr<std::atomic<std::uint64_t>> Room::receivedFrom(int member) {
+    std::lock_guard lock(mutex_);
+    Member* m = find(member);
+    return m && m->resume ? m->resume->received : nullptr;
 }
 
 } // namespace quarnix::rooms

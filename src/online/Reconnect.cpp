@@ -26,6 +26,8 @@ std::optional<platform::Millis> ReconnectBackoff::next() {
 }
 
 void RoomClient::rememberSeat(const std::string& token, platform::Millis grace) {
+    sentInRoom_ = 0;
+    recentlySent_.clear();
     seat_.room = roomName_;
     seat_.member = you_;
     seat_.token = token;
@@ -101,11 +103,12 @@ void RoomClient::on(const msg::Resumed& m, const std::string& text) {
     userId_ = m.userId;
     seat_.token = m.resumeToken; // each token brings the seat back once
     backoff_.reset();
-    // What the game sent meanwhile goes out now, behind everything the seat missed.
-    while (!unsent_.empty()) {
-        transport_.send(unsent_.front());
-        unsent_.pop_front();
-    }
+    // What never reached the server goes again, in order, then what the game sent meanwhile.
+    for (const auto& [number, sent] : recentlySent_)
+        if (number > m.received) transport_.send(sent);
+    std::deque<std::pair<std::string, bool>> meanwhile;
+    meanwhile.swap(unsent_);
+    for (const auto& [sent, roomRequest] : meanwhile) send(sent, roomRequest);
     if (listener_) listener_->onReconnected();
 }
 
@@ -119,6 +122,8 @@ void RoomClient::stopReconnecting() {
     reconnecting_ = false;
     tryPending_ = false;
     unsent_.clear();
+    recentlySent_.clear();
+    sentInRoom_ = 0;
     seat_ = {};
     backoff_.reset();
 }

@@ -37,6 +37,8 @@ class ReconnectBackoff {
     static constexpr platform::Millis slack{3000};
     static constexpr platform::Millis defaultBudget{33000}; // the server's default hold, and slack
     static constexpr platform::Millis longestBudget{300000};
+    // Room requests kept to send again, and sent while away: a game sends a few calls a turn.
+    static constexpr std::size_t keptRequests = 256;
 
   private:
     int tries_ = 0;

@@ -45,6 +45,8 @@ std::string RoomPlayer::text(std::string_view key) const {
 RoomClient::RoomClient(platform::RoomTransport& transport) : transport_(transport) {}
 
 RoomClient::~RoomClient() {
+    // The game is closing: a leave, not a drop the server should hold the seat for.
+    if (state_ == State::InRoom) transport_.send(json{{"type", "leaveRoom"}}.dump());
     if (state_ != State::Disconnected) transport_.close();
 }
 
@@ -394,14 +396,19 @@ void RoomClient::markReconnecting(int member, bool away, const std::string& text
         listener_->onPlayerReconnected(*p);
 }
 
-void RoomClient::send(const std::string& text) {
+void RoomClient::send(const std::string& text, bool roomRequest) {
     if (reconnecting_) {
-        // Kept for the resumed seat, within reason: a game sends a few calls a turn.
-        if (unsent_.size() < 256) unsent_.push_back(text);
+        // Kept for the resumed seat, within reason.
+        if (unsent_.size() < ReconnectBackoff::keptRequests) unsent_.emplace_back(text, roomRequest);
         return;
     }
     if (state_ == State::Disconnected) return;
     transport_.send(text);
+    if (!roomRequest || !seat_.known()) return;
+    // What was still on its way when a connection drops is lost with it: kept until a resume says
+    // what arrived.
+    recentlySent_.emplace_back(++sentInRoom_, text);
+    if (recentlySent_.size() > ReconnectBackoff::keptRequests) recentlySent_.pop_front();
 }
 
 void RoomClient::sendRoomRequestText(std::string text) {
@@ -464,28 +471,28 @@ void RoomClient::joinOrCreateRoom(const RoomOptions& options) {
 
 void RoomClient::setNickname(const std::string& nickname) {
     nickname_ = nickname;
-    if (connected()) send(json{{"type", "setNickname"}, {"nickname", nickname}}.dump());
+    if (connected()) send(json{{"type", "setNickname"}, {"nickname", nickname}}.dump(), inRoom());
 }
 
 void RoomClient::setLocalProperties(const Properties& props) {
     if (!connected()) return;
     for (const auto& [key, value] : props) ownProps_.insert_or_assign(key, value);
-    send(json{{"type", "setPlayerProps"}, {"props", toJson(props)}}.dump());
+    send(json{{"type", "setPlayerProps"}, {"props", toJson(props)}}.dump(), inRoom());
 }
 
 void RoomClient::setPlayerProperties(int member, const Properties& props) {
     if (!inRoom()) return;
-    send(json{{"type", "setPlayerProps"}, {"member", member}, {"props", toJson(props)}}.dump());
+    send(json{{"type", "setPlayerProps"}, {"member", member}, {"props", toJson(props)}}.dump(), true);
 }
 
 void RoomClient::setRoomOpen(bool open) {
     if (!inRoom()) return;
-    send(json{{"type", "setRoom"}, {"open", open}}.dump());
+    send(json{{"type", "setRoom"}, {"open", open}}.dump(), true);
 }
 
 void RoomClient::setRoomOpenAndVisible(bool open, bool visible) {
     if (!inRoom()) return;
-    send(json{{"type", "setRoom"}, {"open", open}, {"visible", visible}}.dump());
+    send(json{{"type", "setRoom"}, {"open", open}, {"visible", visible}}.dump(), true);
 }
 
 void RoomClient::sendCall(const char* target, const std::string& operation,
@@ -493,7 +500,8 @@ void RoomClient::sendCall(const char* target, const std::string& operation,
     if (!inRoom() && !reconnecting_) return;
     json list = json::array();
     for (const auto& a : args) list.push_back(argumentJson(a));
-    send(json{{"type", "call"}, {"target", target}, {"name", operation}, {"args", std::move(list)}}.dump());
+    send(json{{"type", "call"}, {"target", target}, {"name", operation}, {"args", std::move(list)}}.dump(),
+         true);
 }
 
 void RoomClient::toOthers(const std::string& operation, const std::vector<RemoteArgument>& args,

@@ -209,7 +209,8 @@ class RoomClient final : public RemoteCalls {
     void closedForGood(const std::string& why, bool welcomed);
     void drainHeld();
     void deliverKept();
-    void send(const std::string& text);
+    // roomRequest: a request that changes the room, counted and kept for a resume to send again.
+    void send(const std::string& text, bool roomRequest = false);
     void sendCall(const char* target, const std::string& operation, const std::vector<RemoteArgument>& args);
     void sendRoomRequest(const char* type, const RoomOptions& options);
     void leaveRoomState();
@@ -264,7 +265,9 @@ class RoomClient final : public RemoteCalls {
     int resumes_ = 0;
     bool tryPending_ = false;
     platform::TimePoint nextTry_{};
-    std::deque<std::string> unsent_; // what the game sent while the seat was being resumed
+    std::deque<std::pair<std::string, bool>> unsent_;                // sent while the seat was being resumed
+    std::uint64_t sentInRoom_ = 0;                                   // room requests sent in this room
+    std::deque<std::pair<std::uint64_t, std::string>> recentlySent_; // the last of them, by number
 
     bool held_ = false;
     bool draining_ = false;

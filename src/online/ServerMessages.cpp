@@ -175,9 +175,13 @@ ServerMessageBody body(const std::string& type, const json& m) {
         return msg::Error{optionalString(m, "code"), optionalString(m, "message"),
                           optionalString(m, "request")};
     if (type == "pong") return msg::Pong{};
-    if (type == "resumed")
+    if (type == "resumed") {
+        const auto received = m.find("received");
+        if (received == m.end() || !received->is_number_unsigned())
+            throw Reject{"\"received\" is not a count"};
         return msg::Resumed{requiredMember(m, "you"), requiredString(m, "userId"),
-                            requiredString(m, "resume")};
+                            requiredString(m, "resume"), received->get<std::uint64_t>()};
+    }
     if (type == "playerReconnecting") return msg::PlayerReconnecting{requiredMember(m, "member")};
     if (type == "playerReconnected") return msg::PlayerReconnected{requiredMember(m, "member")};
     throw Reject{"unknown type " + type.substr(0, 32)};

@@ -75,6 +75,7 @@ struct Resumed {
     int you = 0;
     std::string userId;
     std::string resumeToken;
+    std::uint64_t received = 0; // this member's room requests the server took before the drop
 };
 struct PlayerReconnecting {
     int member = 0;

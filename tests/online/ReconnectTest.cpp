@@ -39,6 +39,7 @@ TEST_F(Reconnect, ADroppedSeatComesBackWithGrowingWaitsAndHearsEachFrameOnce) {
     server.frame(seq({{"type", "call"}, {"from", 1}, {"name", "SetStoneTo"}, {"args", {0, 3, 0}}}, 6));
     EXPECT_EQ(client().keptCalls(), 1u);
 
+    client().toOthers("DrawYesMultiplayer", {}); // lost with the connection, as it turns out
     server.closedByServer();
     EXPECT_TRUE(client().reconnecting());
     EXPECT_TRUE(client().connectedAndInRoom()) << "the seat is still this client's";
@@ -68,12 +69,19 @@ TEST_F(Reconnect, ADroppedSeatComesBackWithGrowingWaitsAndHearsEachFrameOnce) {
               json({{"type", "resume"}, {"room", "room"}, {"member", 2}, {"token", firstToken}, {"seq", 6}}));
     EXPECT_TRUE(server.of("call").empty());
 
-    server.frame(
-        {{"type", "resumed"}, {"room", "room"}, {"you", 2}, {"userId", "u2"}, {"resume", nextToken}});
+    server.frame({{"type", "resumed"},
+                  {"room", "room"},
+                  {"you", 2},
+                  {"userId", "u2"},
+                  {"resume", nextToken},
+                  {"received", 0}});
     EXPECT_FALSE(client().reconnecting());
     EXPECT_TRUE(client().inRoom());
     EXPECT_EQ(client().userId(), "u2");
-    EXPECT_EQ(server.calls("PlayOnMultiPlayer").size(), 1u);
+    // The server had none of this client's calls: the lost one goes again, then the one made while away.
+    std::vector<std::string> sentAgain;
+    for (const json& c : server.of("call")) sentAgain.push_back(c["name"]);
+    EXPECT_EQ(sentAgain, (std::vector<std::string>{"DrawYesMultiplayer", "PlayOnMultiPlayer"}));
     // The server's replay after seq 6, and a frame this client had already had: once each.
     server.frame(seq({{"type", "call"}, {"from", 1}, {"name", "SetStoneTo"}, {"args", {0, 3, 0}}}, 6));
     server.frame(seq({{"type", "call"}, {"from", 1}, {"name", "SetStoneTo"}, {"args", {1, 4, 0}}}, 8));
@@ -88,6 +96,16 @@ TEST_F(Reconnect, ADroppedSeatComesBackWithGrowingWaitsAndHearsEachFrameOnce) {
     ASSERT_EQ(server.of("resume").size(), 1u);
     EXPECT_EQ(server.of("resume")[0]["token"], nextToken);
     EXPECT_EQ(server.of("resume")[0]["seq"], 8);
+    // This time both calls had arrived: nothing goes twice.
+    server.sent.clear();
+    server.frame({{"type", "resumed"},
+                  {"room", "room"},
+                  {"you", 2},
+                  {"userId", "u2"},
+                  {"resume", firstToken},
+                  {"received", 2}});
+    EXPECT_TRUE(client().inRoom());
+    EXPECT_TRUE(server.of("call").empty());
 }
 
 TEST_F(Reconnect, TheGameShowsWhoIsReconnectingAndARefusedResumeIsADisconnect) {

@@ -233,6 +233,56 @@ TEST_F(RedisNodes, APrivateNameIsFoundOnItsNode) {
     EXPECT_EQ(follow(third->expect("redirect"), third, "Third")["code"], "room_full");
 }
 
+TEST_F(RedisNodes, AResumeOnAnotherNodeIsSentToTheRoomsNodeAndOnlyThereChecked) {
+    Node a(*redis_), b(*redis_);
+    auto resumable = [](const Node& node) {
+        auto c = std::make_unique<TestClient>(node.port());
+        c->send({{"type", "hello"}, {"version", "1.2.2"}, {"nickname", "Guest"}, {"resume", true}});
+        c->expect("welcome");
+        return c;
+    };
+    auto host = player(a, "Host");
+    host->send({{"type", "joinOrCreate"}, {"name", "away0"}, {"maxPlayers", 2}});
+    host->expect("joined");
+    auto guest = resumable(a);
+    guest->send({{"type", "joinRoom"}, {"name", "away0"}});
+    const json joined = guest->expect("joined");
+    host->expect("playerEntered");
+    guest.reset();
+    host->expect("playerReconnecting");
+    host->send({{"type", "call"}, {"target", "others"}, {"name", "SignalPlayer"}, {"args", {1, true}}});
+
+    json resume = {{"type", "resume"},
+                   {"room", "away0"},
+                   {"member", joined["you"]},
+                   {"token", joined["resume"]},
+                   {"seq", joined["seq"]}};
+    for (const std::string& token : {std::string(32, 'f'), joined["resume"].get<std::string>()}) {
+        SCOPED_TRACE(token);
+        resume["token"] = token;
+        auto back = resumable(b);
+        back->send(resume);
+        // b knows where the room is, not its seats: the node that holds the seat checks the token.
+        const json redirect = back->expect("redirect");
+        EXPECT_EQ(redirect["address"], a.address());
+        EXPECT_EQ(redirect["request"], "resume");
+        back = resumable(a);
+        back->send(resume);
+        if (token != joined["resume"]) {
+            EXPECT_EQ(back->expect("error")["code"], "resume_refused");
+            continue;
+        }
+        back->expect("resumed");
+        EXPECT_EQ(back->expect("call")["name"], "SignalPlayer");
+        host->expect("playerReconnected");
+    }
+    // A room nobody hosts any more: refused wherever asked.
+    resume["room"] = "gone0";
+    auto lost = resumable(b);
+    lost->send(resume);
+    EXPECT_EQ(lost->expect("error")["code"], "resume_refused");
+}
+
 // The node's own count of a room's seats wins over a count in Redis that fell one short: the room
 // never takes a player more than its maximum, and the refused claim puts Redis right again.
 TEST_F(RedisNodes, AFullRoomStaysFullWhenRedisCountsASeatTooFew) {

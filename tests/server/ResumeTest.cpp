@@ -56,6 +56,8 @@ class Resume : public ServerTest {
 
 TEST_F(Resume, ADroppedSeatComesBackWithWhatItMissedOnceAndInOrder) {
     seatBoth();
+    bob.client->send(call("others", "PlayOnMultiPlayer"));
+    alice.client->expect("call");
     alice.client->send(call("others", "SetStoneTo", {0, 3, 0, false, true}));
     json first = bob.client->expect("call");
     const std::uint64_t beforeFirst = bob.seq;
@@ -76,6 +78,7 @@ TEST_F(Resume, ADroppedSeatComesBackWithWhatItMissedOnceAndInOrder) {
         json resumed = back->expect("resumed");
         EXPECT_EQ(resumed["you"], bob.member);
         EXPECT_EQ(resumed["userId"], bob.userId);
+        EXPECT_EQ(resumed["received"], 1) << "Bob's call arrived, whichever connection he is on";
         std::vector<int> pieces;
         std::uint64_t seq = lastSeq;
         for (const json& m : back->drain()) {
