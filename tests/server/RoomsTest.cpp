@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -196,6 +197,10 @@ TEST_F(Rooms, MasterPassesToTheNextInJoinOrderAndEmptyRoomsGo) {
     EXPECT_EQ(c->expect("masterSwitched")["master"], idc);
     c->send({{"type", "leaveRoom"}});
     c->expect("left");
+    // The dropped master's seat goes back to the directory on its own connection's thread, which
+    // may still be on its way.
+    for (int i = 0; i < 400 && server_->roomCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(server_->roomCount(), 0u);
     b->send(joinOrCreate("trio", 3));
     json again = b->expect("joined");
