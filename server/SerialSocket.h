@@ -33,8 +33,9 @@ class SerialSocket : public TcpSocket {
     auto async_write_some(const ConstBuffers& buffers, Handler&& handler) {
         return boost::asio::async_initiate<Handler, void(boost::system::error_code, std::size_t)>(
             [this](auto h, const ConstBuffers& b) {
+                // The usual case, nothing under way, starts at once without a queue entry.
+                if (!busy_) return writeWhole(*this, b, std::move(h));
                 waiting_.push_back(std::make_unique<Write<ConstBuffers, decltype(h)>>(b, std::move(h)));
-                if (!busy_) startNext();
             },
             handler, buffers);
     }
@@ -47,24 +48,27 @@ class SerialSocket : public TcpSocket {
     // The buffers are the caller's, alive until its handler runs, as with any Asio write.
     template <class ConstBuffers, class Handler> struct Write final : Pending {
         Write(const ConstBuffers& b, Handler h) : buffers(b), handler(std::move(h)) {}
-        void start(SerialSocket& s) override {
-            boost::asio::async_write(
-                static_cast<TcpSocket&>(s), buffers,
-                [&s, h = std::move(handler)](boost::system::error_code ec, std::size_t n) mutable {
-                    s.busy_ = false;
-                    s.startNext();
-                    h(ec, n);
-                });
-        }
+        void start(SerialSocket& s) override { writeWhole(s, buffers, std::move(handler)); }
         ConstBuffers buffers;
         Handler handler;
     };
+
+    template <class ConstBuffers, class Handler>
+    static void writeWhole(SerialSocket& s, const ConstBuffers& buffers, Handler handler) {
+        s.busy_ = true;
+        boost::asio::async_write(
+            static_cast<TcpSocket&>(s), buffers,
+            [&s, h = std::move(handler)](boost::system::error_code ec, std::size_t n) mutable {
+                s.busy_ = false;
+                s.startNext();
+                h(ec, n);
+            });
+    }
 
     void startNext() {
         if (waiting_.empty()) return;
         auto next = std::move(waiting_.front());
         waiting_.erase(waiting_.begin());
-        busy_ = true;
         next->start(*this);
     }
 
