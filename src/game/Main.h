@@ -216,6 +216,7 @@ class Main : public platform::Screen, public GameView {
     void bookMove(const Move& move);
     void presentPlacing(int StoneNumber, int NewFieldPos);
     void passAfterMove(const Move& move, bool newMill, bool firstOfGame);
+    void bookRemoval(const Move& removal, int owner);
     void announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame);
     void announceRemoval(int StoneNumber, bool NextPlayerB, int remover);
     // Record keeping: the record starts with the board as it is; a continued game takes up the

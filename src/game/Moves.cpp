@@ -130,25 +130,33 @@ void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
     }
     const int point = stonePos[StoneNumber];
     const bool onBoard = isPoint(point);
+    const int owner = onBoard ? Field[point][0] : -1;
+    // The boards where the information line counts down the pieces still owed.
+    const bool countsDown = !NextPlayerB && Playerturn == boardControl.myPlayerNumber &&
+                            (SessionData::Field == 2 || SessionData::Field == 3);
 
-    if (DOAnim && !StartContinueGame && onBoard) {
-        if (!UndoActions.empty())
-            UndoActions.back().stealedstones.push_back({StoneNumber, point, Field[point][0]});
-        if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
-        recordRemoval(Move::removal(Playerturn, StoneNumber, point));
-    }
-    if (DOAnim && !gameHasEnd && onBoard) {
-        if (StonesToStealAdditional > 0) --StonesToStealAdditional;
-        if (!NextPlayerB && Playerturn == boardControl.myPlayerNumber &&
-            (SessionData::Field == 2 || SessionData::Field == 3))
-            showRemovalPrompt();
-    }
-    int owner = -1;
-    if (onBoard) {
-        owner = Field[point][0];
-        if (owner >= 0 && owner <= 2) --CurrentPlayerStones[owner];
-        Field[point] = {-1, -1};
-        stonePos[StoneNumber] = -1;
+    if (DOAnim && !StartContinueGame && !gameHasEnd && onBoard) {
+        // A removal of the game is the rules' to make; this keeps the books around it and shows it.
+        const Move removal = Move::removal(Playerturn, StoneNumber, point);
+        bookRemoval(removal, owner);
+        applyRemoval(*this, removal);
+        if (countsDown) showRemovalPrompt();
+    } else {
+        // The restore of a saved game, the pieces of a seat that is out after the end, and the
+        // silent calls.
+        if (DOAnim && !StartContinueGame && onBoard) {
+            bookRemoval(Move::removal(Playerturn, StoneNumber, point), owner);
+            if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
+        }
+        if (DOAnim && !gameHasEnd && onBoard) {
+            if (StonesToStealAdditional > 0) --StonesToStealAdditional;
+            if (countsDown) showRemovalPrompt();
+        }
+        if (onBoard) {
+            if (owner >= 0 && owner <= 2) --CurrentPlayerStones[owner];
+            Field[point] = {-1, -1};
+            stonePos[StoneNumber] = -1;
+        }
     }
     if (!DOAnim) return;
 
@@ -163,6 +171,12 @@ void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
         if (SessionData::CountofPlayer == 2) NextPlayer();
     }
     if (NextPlayerB) NextPlayer();
+}
+
+void Main::bookRemoval(const Move& removal, int owner) {
+    if (!UndoActions.empty())
+        UndoActions.back().stealedstones.push_back({removal.piece, removal.from, owner});
+    recordRemoval(removal);
 }
 
 void Main::showRemovalPrompt() {

@@ -21,8 +21,8 @@ struct RecordHeader {
     // The board, the seats and the rule options the moves were made under.
     RuleOptions options;
     int pieces = 9;
-    // Each seat's player and who played it: "person", "online" (a person on another device) or the
-    // level of a computer seat, "1" to "5".
+    // Each seat's player and who played it: "person", the level of a computer seat ("1" to "5"), or
+    // "computer" for one in an online game, whose level only the master knows.
     std::array<std::string, 3> players;
     std::array<std::string, 3> levels;
     std::string date;
