@@ -485,13 +485,15 @@ void RoomClient::setPlayerProperties(int member, const Properties& props) {
     send(json{{"type", "setPlayerProps"}, {"member", member}, {"props", toJson(props)}}.dump(), true);
 }
 
+// Every device runs the waiting room's countdown, but only the master's changes reach the room: the
+// server refuses a room change from anyone else, and the master takes the same steps itself.
 void RoomClient::setRoomOpen(bool open) {
-    if (!inRoom()) return;
+    if (!inRoom() || !isMaster()) return;
     send(json{{"type", "setRoom"}, {"open", open}}.dump(), true);
 }
 
 void RoomClient::setRoomOpenAndVisible(bool open, bool visible) {
-    if (!inRoom()) return;
+    if (!inRoom() || !isMaster()) return;
     send(json{{"type", "setRoom"}, {"open", open}, {"visible", visible}}.dump(), true);
 }
 

@@ -53,7 +53,8 @@ TEST_F(WaitingRoom, TheCountdownFollowsThePlayersAndTheirWishes) {
         for (std::size_t k = 0; k < c.wishes.size(); ++k)
             players.push_back(player(static_cast<int>(k) + 1, "P" + std::to_string(k), c.wishes[k]));
         if (c.wishes.size() == 1) you = 1;
-        joined(players, c.maxPlayers, false);
+        joined(players, c.maxPlayers, false, you); // the master's client, which closes the room
+
         update();
         EXPECT_EQ(shownSeconds(), c.seconds);
         EXPECT_EQ(closedRoom(), c.closed);
@@ -78,8 +79,15 @@ TEST_F(WaitingRoom, ARoomOfThreeRestartsTheLongCountdownAndCutsItWhenFull) {
     EXPECT_EQ(shownSeconds(), -1) << "alone, nobody counts down";
 }
 
+TEST_F(WaitingRoom, OnlyTheMastersClientChangesTheRoom) {
+    joined({player(1, "Ben", "1"), player(2, "Anna", "1")}, 2); // Ben is the master
+    update();
+    EXPECT_EQ(shownSeconds(), 3) << "every client counts down";
+    EXPECT_TRUE(server.of("setRoom").empty()) << "the server would refuse it";
+}
+
 TEST_F(WaitingRoom, WantingToStartDropsToThreeSecondsAndWithdrawingDoesNotLengthenIt) {
-    joined({player(1, "Ben", "1"), player(2, "Anna")}, 2);
+    joined({player(1, "Ben", "1"), player(2, "Anna")}, 2, false, 2);
     update();
     EXPECT_EQ(shownSeconds(), 15);
     press("WantStartClick");
