@@ -70,6 +70,52 @@ TEST(GameRecord, ReadsAndWritesTheMovesItChecked) {
     EXPECT_EQ(writeRecord(std::get<GameRecord>(again)), written);
 }
 
+// An online Morabaraba game: White's last move closes two mills, and the first removal leaves Black
+// with two pieces. The game is over there, so the second removal it earned is never made.
+TEST(GameRecord, AGameWonByARemovalOwesNothingMore) {
+    constexpr const char* text = R"([Board "4"]
+[Seats "2"]
+[Pieces "12"]
+[Jump "true"]
+[MultiSteal "false"]
+[MorabarabaMultiSteal "true"]
+[CrackMills "false"]
+[FairPlay "true"]
+[Online "true"]
+[Player1 "Anna"]
+[Level1 "person"]
+[Player2 "Bruno"]
+[Level2 "person"]
+[Date "2026.12.25"]
+[Result "1-0"]
+[Reason "fewer than three pieces"]
+
+1. d7 d5
+2. a7 b4
+3. g7xd5 a4
+4. f6 f2
+5. e5xa4 g4
+6. b6 e4
+7. d6xb4 d2
+8. d5xf2 b2
+9. c5xd2xe4 d3
+10. f4 g1
+11. f2xb2 e3
+12. b2 c4
+13. f2-d2 g1-d1
+14. f4-f2xg4 d1-g1
+15. b2-a1 g1-d1
+16. a1-b2xe3 d1-g1
+17. b6-b4 d3-d1
+18. d6-b6xg1
+)";
+    const auto read = readRecord(text);
+    ASSERT_TRUE(std::holds_alternative<GameRecord>(read)) << std::get<RecordError>(read).reason;
+    const GameRecord& record = std::get<GameRecord>(read);
+    EXPECT_EQ(positionAfter(record, record.entries.size()).CurrentPlayerStones[1], 2);
+    EXPECT_EQ(writeRecord(record), text);
+}
+
 TEST(GameRecord, ThreeSeatsPassesAndAStartPosition) {
     // Hexagon, three seats; seat 3 starts a position in which it has placed all its pieces but
     // three, boxed in: it passes its turns.
