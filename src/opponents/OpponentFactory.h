@@ -7,10 +7,15 @@
 
 namespace quarnix {
 
-enum class OpponentEngine { Rule, Rating };
+enum class OpponentEngine { Rule, Rating, Search };
 
-// Which engine serves a level: the rating-and-search engine above level 3.
+// The level above the five of the level list: the searching engine, "Master".
+inline constexpr int MasterLevel = 6;
+
+// Which engine serves a level: the rating-and-search engine above level 3, the searching engine for
+// Master.
 inline OpponentEngine engineForLevel(int level) {
+    if (level >= MasterLevel) return OpponentEngine::Search;
     return level > 3 ? OpponentEngine::Rating : OpponentEngine::Rule;
 }
 

@@ -1,0 +1,102 @@
+#include "opponents/search/Evaluation.h"
+
+namespace quarnix::search {
+
+namespace {
+
+struct Weights {
+    static constexpr int closedMill = 12;
+    static constexpr int openMillPlacing = 22;
+    static constexpr int openMillReachable = 24;
+    static constexpr int openMillStuck = 6;
+    static constexpr int openMillJumping = 30;
+    static constexpr int doubleMill = 45;
+    static constexpr int freeStep = 3;
+    static constexpr int blockedPiece = 7;
+};
+
+bool neighbourOf(const MillBoard& board, int seat, int point, const MillRow& except) {
+    for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
+        if (n != -1 && board.ownerOf(n) == seat && n != except[0] && n != except[1] && n != except[2])
+            return true;
+    return false;
+}
+
+int seatScore(const SearchPosition& position, int seat) {
+    const MillBoard& board = position.board();
+    const int pieces = board.CurrentPlayerStones[seat];
+    if (pieces <= 0) return 0;
+    const bool placing = board.StonesSet[seat] < board.PlayerStones;
+    const bool jumping = !placing && jumpsWith(pieces, position.options().Jump);
+    int score = PieceValue * pieces;
+
+    for (const MillRow& mill : board.NormalMills) {
+        int own = 0, empty = 0, emptyPoint = -1;
+        for (int point : mill) {
+            const int owner = board.ownerOf(point);
+            if (owner == seat)
+                ++own;
+            else if (owner == -1) {
+                ++empty;
+                emptyPoint = point;
+            }
+        }
+        if (own == 3) {
+            score += Weights::closedMill;
+            // A mill one of whose pieces steps out to close another and back: it scores every turn.
+            for (int point : mill)
+                for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
+                    if (!placing && !jumping && n != -1 && board.ownerOf(n) == -1 &&
+                        closesMill(board, seat, n, point))
+                        score += Weights::doubleMill;
+        } else if (own == 2 && empty == 1) {
+            if (placing)
+                score += Weights::openMillPlacing;
+            else if (jumping)
+                score += Weights::openMillJumping;
+            else
+                score += neighbourOf(board, seat, emptyPoint, mill) ? Weights::openMillReachable
+                                                                    : Weights::openMillStuck;
+        }
+    }
+
+    if (!jumping) {
+        for (int point = 0; point < board.FieldSize; ++point) {
+            if (board.ownerOf(point) != seat) continue;
+            int free = 0;
+            for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
+                if (n != -1 && board.ownerOf(n) == -1) ++free;
+            score += Weights::freeStep * free;
+            if (free == 0) score -= Weights::blockedPiece;
+        }
+    }
+    return score;
+}
+
+} // namespace
+
+bool closesMill(const MillBoard& board, int seat, int point, int leaving) {
+    for (const MillRow& mill : board.NormalMills) {
+        if (mill[0] != point && mill[1] != point && mill[2] != point) continue;
+        bool closed = true;
+        for (int other : mill)
+            if (other != point && (board.ownerOf(other) != seat || other == leaving)) closed = false;
+        if (closed) return true;
+    }
+    return false;
+}
+
+int evaluate(const SearchPosition& position, int seat) {
+    const int mine = seatScore(position, seat);
+    int others = 0, count = 0;
+    for (int s = 0; s < position.seats(); ++s) {
+        if (s == seat) continue;
+        others += seatScore(position, s);
+        ++count;
+    }
+    // The side to move has the next tempo.
+    const int tempo = position.toMove() == seat ? 8 : -8;
+    return mine - (count > 0 ? others / count : 0) + tempo;
+}
+
+} // namespace quarnix::search
