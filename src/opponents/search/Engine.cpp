@@ -224,7 +224,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         if (actions.size() == 1 && timed_) break;
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish.
-        if (timed_ && spent * 3 > std::chrono::milliseconds(limits.milliseconds)) break;
+        if (timed_ && spent * 5 > std::chrono::milliseconds(limits.milliseconds) * 2) break;
     }
     result.nodes = nodes_;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,5 +1,7 @@
 #include "opponents/search/Evaluation.h"
 
+#include <algorithm>
+
 namespace quarnix::search {
 
 namespace {
@@ -11,8 +13,10 @@ struct Weights {
     static constexpr int openMillStuck = 6;
     static constexpr int openMillJumping = 30;
     static constexpr int doubleMill = 45;
-    static constexpr int freeStep = 3;
-    static constexpr int blockedPiece = 7;
+    static constexpr int freeStep = 5;
+    static constexpr int blockedPiece = 10;
+    // Against a seat that jumps, every own pair with its third point free is a threat it must answer.
+    static constexpr int threatAgainstJumper = 40;
 };
 
 bool neighbourOf(const MillBoard& board, int seat, int point, const MillRow& except) {
@@ -22,7 +26,7 @@ bool neighbourOf(const MillBoard& board, int seat, int point, const MillRow& exc
     return false;
 }
 
-int seatScore(const SearchPosition& position, int seat) {
+int seatScore(const SearchPosition& position, int seat, bool againstJumper) {
     const MillBoard& board = position.board();
     const int pieces = board.CurrentPlayerStones[seat];
     if (pieces <= 0) return 0;
@@ -50,6 +54,7 @@ int seatScore(const SearchPosition& position, int seat) {
                         closesMill(board, seat, n, point))
                         score += Weights::doubleMill;
         } else if (own == 2 && empty == 1) {
+            if (againstJumper && !placing) score += Weights::threatAgainstJumper;
             if (placing)
                 score += Weights::openMillPlacing;
             else if (jumping)
@@ -87,16 +92,29 @@ bool closesMill(const MillBoard& board, int seat, int point, int leaving) {
 }
 
 int evaluate(const SearchPosition& position, int seat) {
-    const int mine = seatScore(position, seat);
+    const MillBoard& b = position.board();
+    auto jumps = [&](int s) {
+        return b.StonesSet[s] >= b.PlayerStones &&
+               jumpsWith(b.CurrentPlayerStones[s], position.options().Jump);
+    };
+    bool anotherJumps = false;
+    for (int s = 0; s < position.seats(); ++s)
+        if (s != seat && jumps(s)) anotherJumps = true;
+    const int mine = seatScore(position, seat, anotherJumps);
     int others = 0, count = 0;
     for (int s = 0; s < position.seats(); ++s) {
         if (s == seat) continue;
-        others += seatScore(position, s);
+        others += seatScore(position, s, jumps(seat));
         ++count;
     }
     // The side to move has the next tempo.
     const int tempo = position.toMove() == seat ? 8 : -8;
-    return mine - (count > 0 ? others / count : 0) + tempo;
+    const int score = mine - (count > 0 ? others / count : 0) + tempo;
+    // Turns without a mill run towards a draw: an advantage that is not turned into a mill soon is
+    // worth less and less, so the engine presses on instead of shuffling.
+    const int limit = position.seats() == 3 ? 22 : 17;
+    const int left = std::max(limit - b.RoundWithoutMills, 1);
+    return score * (left + limit) / (2 * limit);
 }
 
 } // namespace quarnix::search

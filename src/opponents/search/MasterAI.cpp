@@ -37,7 +37,7 @@ MasterAI::~MasterAI() {
 void MasterAI::Setup(int) {
     finishTask();
     if (!engine_) engine_ = std::make_unique<search::Engine>(MasterSettings::current().tableMegabytes);
-    engine_->setContempt(15);
+    engine_->setContempt(40);
     plannedRemovals_.clear();
 }
 
