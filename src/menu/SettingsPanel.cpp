@@ -1,5 +1,6 @@
 // The settings panel: every toggle stores its setting at once.
 #include "menu/MenuS.h"
+#include "opponents/OpponentFactory.h"
 #include "storage/SessionData.h"
 
 #include <algorithm>
@@ -7,8 +8,9 @@
 namespace quarnix {
 
 namespace {
-constexpr int LevelCount = 5;
-}
+// The five levels and Master after them.
+constexpr int LevelCount = MasterLevel;
+} // namespace
 
 void MenuS::SettingClick() {
     MainMenu->active = false;
