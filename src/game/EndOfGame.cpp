@@ -131,6 +131,10 @@ void Main::announceWinner() {
 void Main::RemoveAllStrones(int Player) {
     if (Player < 0 || Player > 2) return;
     clearingSeat_ = Player;
+    bool onBoard = false;
+    for (int stone = PiecesPerSeatSlot * Player; stone < PiecesPerSeatSlot * Player + PlayerStones; ++stone)
+        onBoard = onBoard || (isPiece(stone) && stonePos[stone] != -1);
+    if (onBoard) recordSeatOut(Player);
     for (int stone = PiecesPerSeatSlot * Player; stone < PiecesPerSeatSlot * Player + PlayerStones; ++stone)
         // Every device clears an eliminated seat itself; nothing of it goes to the room.
         if (isPiece(stone) && stonePos[stone] != -1) removeStone(stone, false, true);

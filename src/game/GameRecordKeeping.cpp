@@ -92,16 +92,9 @@ void Main::recordMove(const Move& move) {
 
 void Main::recordRemoval(const Move& removal) {
     if (!recording()) return;
-    const auto last =
-        recordEntries_.empty() ? std::nullopt : std::optional<std::size_t>(recordEntries_.size() - 1);
-    // Only the turn that is still being played earns removals; a seat's pieces leaving the board
-    // after it is out are not its opponent's removals.
-    if (clearingSeat_ >= 0) {
-        if (!last || recordEntries_[*last].kind != RecordEntry::Kind::Out ||
-            recordEntries_[*last].seat != clearingSeat_)
-            recordSeatOut(clearingSeat_);
-        return;
-    }
+    // A seat's pieces leaving the board after it is out are not its opponent's removals: the record
+    // notes the seat leaving once (RemoveAllStrones).
+    if (clearingSeat_ >= 0) return;
     for (std::size_t i = recordEntries_.size(); i-- > 0;) {
         if (recordEntries_[i].kind != RecordEntry::Kind::Turn) continue;
         if (recordEntries_[i].removals.size() < MaxRemovalsPerTurn)

@@ -377,3 +377,36 @@ TEST_F(SavedGame, ThePlatformReadsTheGamesWeSave) {
 
 } // namespace
 } // namespace quarnix::testing
+
+namespace quarnix::testing {
+namespace {
+
+TEST_F(SavedGame, AContinuedGameKeepsItsRecordOrStartsOneFromWhereItWasSaved) {
+    const std::string played = playToARemoval().recordText();
+    ASSERT_NE(played.find("\n1. b6 a7\n2. d6 "), std::string::npos) << played;
+    ASSERT_NE(played.find("x"), std::string::npos) << "the person's mill took a piece";
+    const auto recordFile = data / "Gamedata.record";
+    ASSERT_TRUE(std::filesystem::exists(recordFile));
+    EXPECT_EQ(continueGame().recordText(), played);
+
+    // Without its record file, or with one of another game, the record starts where the game was
+    // saved.
+    const std::string kept = readText(recordFile);
+    for (const std::string& other : {std::string(), kept.substr(0, kept.find("2. "))}) {
+        SCOPED_TRACE(other.empty() ? "no record file" : "a record that stops early");
+        std::filesystem::remove(recordFile);
+        if (!other.empty()) std::ofstream(recordFile) << other;
+        const GameRecord record = continueGame().record();
+        ASSERT_TRUE(record.start);
+        EXPECT_TRUE(record.entries.empty());
+        EXPECT_EQ(record.start->placed, (std::array<int, 3>{3, 3, 0}));
+        const MillBoard start = positionAfter(record, 0);
+        for (int point = 0; point < start.FieldSize; ++point)
+            EXPECT_EQ(start.Field[point][0], game().Field[point][0]) << "point " << point;
+        std::filesystem::remove(recordFile);
+        std::ofstream(recordFile) << kept;
+    }
+}
+
+} // namespace
+} // namespace quarnix::testing

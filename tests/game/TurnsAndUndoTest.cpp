@@ -124,8 +124,10 @@ TEST_F(Undo, AgainstTheComputerTakesBackBothLastMovesAndTheirRemovals) {
     EXPECT_EQ(opponents.first().piecesToPlace, 9) << "the same piece is placed again next time";
     EXPECT_EQ(game().boardControl.stonesToPlacePlayer[0], 9);
     EXPECT_EQ(m.Playerturn, 0);
+    EXPECT_EQ(m.record().entries.size(), 0u) << "both moves are off the record";
     tap(5);
     EXPECT_EQ(m.Field[5], (std::array<int, 2>{0, 0}));
+    EXPECT_NE(m.recordText().find("\n1. d1\n"), std::string::npos) << m.recordText();
 }
 
 TEST_F(Undo, InsideARemovalPhaseTakesBackTheMillAndTheSamePersonMovesAgain) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace quarnix::tools {
 namespace {
 
@@ -105,6 +108,42 @@ TEST_F(DriverTest, TextThatIsNotUtf8StillGetsAJsonAnswer) {
     EXPECT_EQ(run("set PlayerName Zo\xC3 \xFF"),
               "{\"ok\":true,\"PlayerName\":\"Zo\xEF\xBF\xBD \xEF\xBF\xBD\"}");
     EXPECT_EQ(run("fly\xFE"), "{\"ok\":false,\"error\":\"unknown command: fly\xEF\xBF\xBD\"}");
+}
+
+} // namespace
+} // namespace quarnix::tools
+
+namespace quarnix::tools {
+namespace {
+
+TEST_F(DriverTest, PrintsTheRecordAndReplaysOneRefusingAFaultyOneWithoutChangingTheGame) {
+    run("set CountOfRealPlayers 2");
+    run("set StartPlayer 0");
+    run("start");
+    // Seat 1 closes the top row and takes seat 2's piece on b6.
+    for (const char* line : {"tap 0", "tap 8", "tap 1", "tap 9", "tap 2", "tap 8"}) {
+        run(line);
+        run("wait 700");
+    }
+    const Json printed = Json::parse(run("record"));
+    const std::string record = printed.at("record").get<std::string>();
+    ASSERT_NE(record.find("\n1. a7 b6\n2. d7 d6\n3. g7xb6\n"), std::string::npos) << record;
+
+    const auto file =
+        std::filesystem::temp_directory_path() / ("quarnix-driver-record-" + std::to_string(::getpid()));
+    std::ofstream(file) << record;
+    const std::string replayed = run("load-record " + file.string());
+    EXPECT_EQ(Json::parse(replayed).at("record").get<std::string>(), record) << replayed;
+
+    const std::string before = run("state");
+    std::ofstream(file) << record.substr(0, record.find("2. d7")) + "2. d7 d7\n";
+    EXPECT_EQ(run("load-record " + file.string()),
+              R"j({"ok":false,"error":"line 19, column 7: the point is not free"})j");
+    EXPECT_EQ(run("state"), before) << "the open game is as it was";
+    const std::string missing = run("load-record /nonexistent-quarnix-record");
+    EXPECT_EQ(missing.rfind(R"j({"ok":false,"error":"cannot read /nonexistent-quarnix-record: )j", 0), 0u)
+        << missing;
+    std::filesystem::remove(file);
 }
 
 } // namespace

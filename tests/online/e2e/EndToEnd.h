@@ -3,6 +3,7 @@
 // Whole online games between driver processes and real room servers, all on loopback: every client
 // plays in real time, and after every move and removal every client's board is the same.
 #include "Process.h"
+#include "rules/GameRecord.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -179,6 +180,23 @@ class EndToEnd : public ::testing::Test {
             EXPECT_GT(s["log"].size(), 5u);
         }
         return states;
+    }
+
+    // Every client kept the same record of the game, and it replays to the board they show.
+    void sameRecords(const std::vector<Client*>& all, const json& state) {
+        std::vector<std::string> records;
+        for (Client* c : all) records.push_back(c->ask("record").value("record", ""));
+        for (std::size_t k = 1; k < records.size(); ++k) EXPECT_EQ(records[k], records[0]) << "client " << k;
+        const auto read = readRecord(records[0]);
+        ASSERT_TRUE(std::holds_alternative<GameRecord>(read))
+            << std::get<RecordError>(read).reason << " at line " << std::get<RecordError>(read).line << "\n"
+            << records[0];
+        const GameRecord& record = std::get<GameRecord>(read);
+        const MillBoard end = positionAfter(record, record.entries.size());
+        std::string board;
+        for (int point = 0; point < end.FieldSize; ++point)
+            board += end.Field[point][0] < 0 ? '.' : static_cast<char>('0' + end.Field[point][0]);
+        EXPECT_EQ(board, state["board"].get<std::string>()) << records[0];
     }
 
     std::string driver_;

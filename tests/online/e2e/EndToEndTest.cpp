@@ -15,6 +15,7 @@ TEST_F(EndToEnd, TwoPeopleFindEachOtherOnBoardZeroAndPlayToTheEnd) {
     // The last removal is seen everywhere before anyone leaves.
     for (Client* c : {&anna, &ben}) c->ask("wait 1000");
     const auto states = inStep({&anna, &ben});
+    sameRecords({&anna, &ben}, states[0]);
     EXPECT_EQ(states[0]["info"], states[1]["info"]);
     EXPECT_NE(states[0]["info"].get<std::string>().find("Anna"), std::string::npos) << states[0].dump();
 }
@@ -30,7 +31,7 @@ TEST_F(EndToEnd, ThreePeopleOnTheHexagon) {
     startTogether({&anna, &ben, &cleo});
     playToTheEnd({&anna, &ben, &cleo}, {"win", "lose", "lose"}, 150);
     for (Client* c : {&anna, &ben, &cleo}) c->ask("wait 1000");
-    inStep({&anna, &ben, &cleo});
+    sameRecords({&anna, &ben, &cleo}, inStep({&anna, &ben, &cleo})[0]);
 }
 
 TEST_F(EndToEnd, TwoPeopleAndTheComputerOnTheHexagon) {
@@ -51,7 +52,7 @@ TEST_F(EndToEnd, TwoPeopleAndTheComputerOnTheHexagon) {
     EXPECT_EQ(seats["master"], true);
     playToTheEnd({&anna, &ben}, {"win", "lose"}, 150);
     for (Client* c : {&anna, &ben}) c->ask("wait 1000");
-    inStep({&anna, &ben});
+    sameRecords({&anna, &ben}, inStep({&anna, &ben})[0]);
 }
 
 TEST_F(EndToEnd, MorabarabaWithMultiRemoval) {
@@ -63,7 +64,7 @@ TEST_F(EndToEnd, MorabarabaWithMultiRemoval) {
     startTogether({&anna, &ben});
     playToTheEnd({&anna, &ben}, {"win", "lose"}, 120);
     for (Client* c : {&anna, &ben}) c->ask("wait 1000");
-    inStep({&anna, &ben});
+    sameRecords({&anna, &ben}, inStep({&anna, &ben})[0]);
 }
 
 TEST_F(EndToEnd, APlayerWhoIsKilledLeavesTheGameToTheOthers) {
