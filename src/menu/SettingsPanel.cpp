@@ -1,6 +1,5 @@
 // The settings panel: every toggle stores its setting at once.
 #include "menu/MenuS.h"
-#include "opponents/OpponentFactory.h"
 #include "storage/SessionData.h"
 
 #include <algorithm>

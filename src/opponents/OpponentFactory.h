@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opponents/AIHolder.h"
+#include "storage/SessionData.h"
 
 #include <functional>
 #include <memory>
@@ -8,9 +9,6 @@
 namespace quarnix {
 
 enum class OpponentEngine { Rule, Rating, Search };
-
-// The level above the five of the level list: the searching engine, "Master".
-inline constexpr int MasterLevel = 6;
 
 // Which engine serves a level: the rating-and-search engine above level 3, the searching engine for
 // Master.

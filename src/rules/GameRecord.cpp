@@ -93,6 +93,8 @@ std::string positionText(const GameRecord& record) {
            triple(start.mills, seats);
 }
 
+} // namespace
+
 std::string turnText(int board, const RecordEntry& entry) {
     if (entry.kind == RecordEntry::Kind::Out) return "out:" + std::to_string(entry.seat + 1);
     std::string text;
@@ -101,8 +103,6 @@ std::string turnText(int board, const RecordEntry& entry) {
     for (const Move& removal : entry.removals) text += "x" + pointName(board, removal.from);
     return text;
 }
-
-} // namespace
 
 std::string writeRecord(const GameRecord& record) {
     const RecordHeader& h = record.header;

@@ -184,7 +184,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
     return best;
 }
 
-SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limits) {
+SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limits, int perspective) {
     const auto start = std::chrono::steady_clock::now();
     stopRequested_.store(false, std::memory_order_relaxed);
     stopped_ = false;
@@ -192,7 +192,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
     nodeBudget_ = limits.nodes;
     timed_ = limits.milliseconds > 0;
     deadline_ = start + std::chrono::milliseconds(limits.milliseconds);
-    rootSeat_ = root.toMove();
+    rootSeat_ = perspective >= 0 ? perspective : root.toMove();
     table_.newSearch();
     killers_ = {};
     for (auto& seat : history_)
@@ -212,7 +212,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
     for (int depth = 1; depth <= maxDepth; ++depth) {
         const int score = negamax(root, depth, -Infinity, Infinity, 0);
         if (stopped_) break;
-        result.score = score;
+        result.score = sideSign(root.toMove()) * score;
         result.depth = depth;
         result.pvLength = std::max(pvLength_[0], 1);
         if (pvLength_[0] > 0) {

@@ -29,7 +29,7 @@ struct SearchResult {
     Move best;
     std::array<Move, MaxPly> pv{};
     int pvLength = 0;
-    int score = 0; // for the seat to move at the root, in hundredths of a piece
+    int score = 0; // for the seat it was asked for, in hundredths of a piece
     int depth = 0; // of the last finished iteration
     long long nodes = 0;
     double seconds = 0;
@@ -46,7 +46,9 @@ class Engine {
 
     // The game's recent positions (owner hashes, oldest first), for its repetition rule.
     void setHistory(std::span<const std::uint64_t> ownerKeys);
-    SearchResult search(const SearchPosition& root, const SearchLimits& limits);
+    // The score is for `perspective` (the seat to move when −1): an analysis judges a move by the
+    // position it left, from the mover's side, whoever moves next.
+    SearchResult search(const SearchPosition& root, const SearchLimits& limits, int perspective = -1);
     // Asks a running search to stop (from any thread); it answers with what it has.
     void stop() { stopRequested_.store(true, std::memory_order_relaxed); }
     void clear();

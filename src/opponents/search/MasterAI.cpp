@@ -2,6 +2,7 @@
 
 #include "opponents/GameView.h"
 #include "opponents/search/GameSnapshot.h"
+#include "opponents/search/TurnChoice.h"
 #include "platform/Platform.h"
 
 #include <exception>
@@ -96,11 +97,7 @@ void MasterAI::play(Job& job) {
     // An undo or a restored game while the search ran: its move belongs to another position.
     if (!job.result.found || main_->gameOver() || main_->whoseTurn() != seat_ || main_->Field != job.Field)
         return;
-    for (int i = 1; i < job.result.pvLength; ++i) {
-        const Move& next = job.result.pv[static_cast<std::size_t>(i)];
-        if (next.kind != MoveKind::Removal || next.seat != seat_) break;
-        plannedRemovals_.push_back(next);
-    }
+    plannedRemovals_ = search::plannedRemovals(job.result);
     const Move& move = job.result.best;
     if (move.kind == MoveKind::Placement) --piecesToPlace_;
     main_->SetStoneTo(move.piece, move.to, seat_, false, true);
@@ -117,26 +114,7 @@ void MasterAI::Steal(int) {
     if (phase.over()) return;
     search::SearchPosition position = search::SearchPosition::inRemoval(*main_, options, seat_, phase);
 
-    // The planned removals first, while the position allows them; a removal nobody planned (a
-    // position the search did not foresee) gets a short search of its own.
-    FixedList<Move, MaxMoves> chosen;
-    int planned = 0;
-    while (position.removing() && position.toMove() == seat_) {
-        search::ActionList legal;
-        position.legalActions(legal);
-        Move take = legal.front();
-        if (planned < plannedRemovals_.size() && legal.contains(plannedRemovals_[planned])) {
-            take = plannedRemovals_[planned++];
-        } else {
-            planned = plannedRemovals_.size();
-            search::SearchLimits quick;
-            quick.nodes = 20'000;
-            const search::SearchResult result = engine_->search(position, quick);
-            if (result.found) take = result.best;
-        }
-        chosen.push_back(take);
-        position.play(take);
-    }
+    const search::RemovalList chosen = search::removalsFor(*engine_, position, plannedRemovals_);
     plannedRemovals_.clear();
     if (chosen.empty()) {
         main_->NextPlayer();

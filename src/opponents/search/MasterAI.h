@@ -3,6 +3,7 @@
 #include "opponents/AIHolder.h"
 #include "opponents/rating/WorkerPool.h"
 #include "opponents/search/Engine.h"
+#include "opponents/search/TurnChoice.h"
 
 #include <memory>
 #include <string_view>
@@ -56,7 +57,7 @@ class MasterAI : public AIHolder {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     unsigned generation_ = 0;
     // The removals the last move's search planned, played when the game asks for them.
-    FixedList<Move, MaxMoves> plannedRemovals_;
+    search::RemovalList plannedRemovals_;
     std::unique_ptr<rating::WorkerPool> pool_;
 };
 
