@@ -2,7 +2,7 @@
 // position of the middle game (the engine's own game from the empty board, a fixed number of turns
 // in) and at the start.
 //
-// Targets: Master's move within its 250 ms (the median of whole games ≤ 300 ms, the 99th percentile
+// Targets: Master's move within its 450 ms (the median of whole games ≤ 300 ms, the 99th percentile
 // ≤ 1 s, on two cores: run under `taskset -c 0,1`; the match runner measures those).
 
 #include "opponents/search/Engine.h"
@@ -69,7 +69,7 @@ BENCHMARK(BM_MiddleGameNodes)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->
 // Master's own time budget: the depth it reaches in a move.
 void BM_MasterMoveDepth(benchmark::State& state) {
     SearchLimits limits;
-    limits.milliseconds = 250;
+    limits.milliseconds = 450;
     const bool middle = state.range(1) != 0;
     const int board = static_cast<int>(state.range(0));
     searchFrom(state, middle ? middleGameOf(board, 30) : startOf(board), limits);

@@ -1,6 +1,7 @@
 #include "opponents/search/Evaluation.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace quarnix::search {
 
@@ -17,6 +18,15 @@ struct Weights {
     static constexpr int blockedPiece = 10;
     // Against a seat that jumps, every own pair with its third point free is a threat it must answer.
     static constexpr int threatAgainstJumper = 40;
+    // A mill the side to move can close now is most of a piece; two the other side can close at
+    // different points cannot both be stopped.
+    static constexpr int millToClose = 70;
+    static constexpr int fork = 60;
+};
+
+struct SeatScore {
+    int score = 0;
+    int threats = 0; // points where the seat closes a mill with its next move
 };
 
 bool neighbourOf(const MillBoard& board, int seat, int point, const MillRow& except) {
@@ -26,13 +36,14 @@ bool neighbourOf(const MillBoard& board, int seat, int point, const MillRow& exc
     return false;
 }
 
-int seatScore(const SearchPosition& position, int seat, bool againstJumper) {
+SeatScore seatScore(const SearchPosition& position, int seat, bool againstJumper) {
     const MillBoard& board = position.board();
     const int pieces = board.CurrentPlayerStones[seat];
-    if (pieces <= 0) return 0;
+    if (pieces <= 0) return {};
     const bool placing = board.StonesSet[seat] < board.PlayerStones;
     const bool jumping = !placing && jumpsWith(pieces, position.options().Jump);
     int score = PieceValue * pieces;
+    std::bitset<MaxFieldSize> threats;
 
     for (const MillRow& mill : board.NormalMills) {
         int own = 0, empty = 0, emptyPoint = -1;
@@ -55,13 +66,14 @@ int seatScore(const SearchPosition& position, int seat, bool againstJumper) {
                         score += Weights::doubleMill;
         } else if (own == 2 && empty == 1) {
             if (againstJumper && !placing) score += Weights::threatAgainstJumper;
+            const bool reachable = placing || jumping || neighbourOf(board, seat, emptyPoint, mill);
+            if (reachable) threats.set(static_cast<std::size_t>(emptyPoint));
             if (placing)
                 score += Weights::openMillPlacing;
             else if (jumping)
                 score += Weights::openMillJumping;
             else
-                score += neighbourOf(board, seat, emptyPoint, mill) ? Weights::openMillReachable
-                                                                    : Weights::openMillStuck;
+                score += reachable ? Weights::openMillReachable : Weights::openMillStuck;
         }
     }
 
@@ -75,7 +87,13 @@ int seatScore(const SearchPosition& position, int seat, bool againstJumper) {
             if (free == 0) score -= Weights::blockedPiece;
         }
     }
-    return score;
+    return {score, static_cast<int>(threats.count())};
+}
+
+int threatBonus(const SearchPosition& position, int seat, const SeatScore& score) {
+    if (position.removing()) return 0;
+    if (position.toMove() == seat) return score.threats >= 1 ? Weights::millToClose : 0;
+    return score.threats >= 2 ? Weights::fork : 0;
 }
 
 } // namespace
@@ -100,11 +118,13 @@ int evaluate(const SearchPosition& position, int seat) {
     bool anotherJumps = false;
     for (int s = 0; s < position.seats(); ++s)
         if (s != seat && jumps(s)) anotherJumps = true;
-    const int mine = seatScore(position, seat, anotherJumps);
+    const SeatScore own = seatScore(position, seat, anotherJumps);
+    const int mine = own.score + threatBonus(position, seat, own);
     int others = 0, count = 0;
     for (int s = 0; s < position.seats(); ++s) {
         if (s == seat) continue;
-        others += seatScore(position, s, jumps(seat));
+        const SeatScore other = seatScore(position, s, jumps(seat));
+        others += other.score + threatBonus(position, s, other);
         ++count;
     }
     // The side to move has the next tempo.
@@ -114,7 +134,7 @@ int evaluate(const SearchPosition& position, int seat) {
     // worth less and less, so the engine presses on instead of shuffling.
     const int limit = position.seats() == 3 ? 22 : 17;
     const int left = std::max(limit - b.RoundWithoutMills, 1);
-    return score * (left + limit) / (2 * limit);
+    return score * (left + 2 * limit) / (3 * limit);
 }
 
 } // namespace quarnix::search

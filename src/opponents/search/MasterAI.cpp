@@ -38,7 +38,7 @@ MasterAI::~MasterAI() {
 void MasterAI::Setup(int) {
     finishTask();
     if (!engine_) engine_ = std::make_unique<search::Engine>(MasterSettings::current().tableMegabytes);
-    engine_->setContempt(40);
+    engine_->setContempt(80);
     plannedRemovals_.clear();
 }
 
