@@ -22,6 +22,7 @@ struct Weights {
     // different points cannot both be stopped.
     static constexpr int millToClose = 70;
     static constexpr int fork = 60;
+    static constexpr int fewSteps = 30;
 };
 
 struct SeatScore {
@@ -78,14 +79,20 @@ SeatScore seatScore(const SearchPosition& position, int seat, bool againstJumper
     }
 
     if (!jumping) {
+        int steps = 0;
         for (int point = 0; point < board.FieldSize; ++point) {
             if (board.ownerOf(point) != seat) continue;
             int free = 0;
             for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
                 if (n != -1 && board.ownerOf(n) == -1) ++free;
+            steps += free;
             score += Weights::freeStep * free;
             if (free == 0) score -= Weights::blockedPiece;
         }
+        // A seat of two that cannot move has lost: few steps left near the moving phase are a danger
+        // of their own.
+        if (position.seats() == 2 && board.PlayerStones - board.StonesSet[seat] <= 2)
+            score -= Weights::fewSteps * std::max(0, 4 - steps);
     }
     return {score, static_cast<int>(threats.count())};
 }
