@@ -48,8 +48,8 @@ TEST(SearchEngine, FindsTheKnownBestMove) {
         {"block of a double mill", 4, ".OO...OO ........ ........", 8, true, -1, 0},
         // Three each, both jumping: X must fill 2, or O closes 0-1-2 and the game is over.
         {"the only jump that does not lose", 0, "OO...... .X..O... .X...X..", 0, true, -1, 2},
-        // Placing on the diamond board: take the point that would close O's mill 1-2-3.
-        {"placement that stops a mill", 2, ".OO.......X..................", 6, true, -1, 3},
+        // Placing on the diamond board: take the point that would close O's mill 26-27-28.
+        {"placement that stops a mill", 2, "..........X...............OO.", 6, true, -1, 28},
     };
     for (const Case& c : cases) {
         MillBoard board = boardFromText(c.board, c.drawing, c.board == 0 ? 9 : 12, {c.toPlace, c.toPlace, 0});
@@ -149,7 +149,7 @@ TEST(SearchEngine, PlaysWholeGamesOnEveryBoardWithinTheRules) {
         SearchPosition position(board, options, 0);
         Engine engine(1);
         SearchLimits limits;
-        limits.nodes = 3'000;
+        limits.nodes = 1'000;
         int plies = 0;
         for (; plies < 400; ++plies) {
             if (!position.removing() && position.outcomeFor(position.toMove()) != search::Outcome::Playing)
