@@ -1,5 +1,6 @@
 #include "opponents/search/AnalysisTask.h"
 
+#include "opponents/search/BackgroundWork.h"
 #include "platform/Platform.h"
 
 #include <exception>
@@ -31,32 +32,26 @@ void AnalysisTask::start(GameRecord record, long long nodesPerPosition, Progress
     auto alive = std::weak_ptr<int>(alive_);
     // Callbacks land only while this run is still the task's own and the task still exists.
     auto current = [run, alive] { return !alive.expired() && !run->cancelled.load(); };
-    scheduler.backgroundStarted();
-    try {
-        pool_->post([record = std::move(record), nodesPerPosition, onProgress = std::move(onProgress),
-                     onFinished = std::move(onFinished), &scheduler, run, current] {
-            try {
-                auto report = [&](int done, int total) {
-                    if (onProgress)
-                        scheduler.postToMain([onProgress, current, done, total] {
-                            if (current()) onProgress(done, total);
-                        });
-                    return !run->cancelled.load();
-                };
-                auto turns = analyse(record, nodesPerPosition, report);
-                scheduler.postToMain([onFinished, current, turns = std::move(turns)] {
-                    if (current() && onFinished) onFinished(turns);
+    runInBackground(*pool_, [record = std::move(record), nodesPerPosition, onProgress = std::move(onProgress),
+                             onFinished = std::move(onFinished), &scheduler, run, current] {
+        auto report = [&](int done, int total) {
+            if (onProgress)
+                scheduler.postToMain([onProgress, current, done, total] {
+                    if (current()) onProgress(done, total);
                 });
-            } catch (const std::exception& failure) {
-                std::string what = failure.what();
-                scheduler.postToMain([what] { platform::engine().errorLog().error("analysis: " + what); });
-            }
-            scheduler.backgroundFinished();
-        });
-    } catch (...) {
-        scheduler.backgroundFinished();
-        throw;
-    }
+            return !run->cancelled.load();
+        };
+        try {
+            auto turns = analyse(record, nodesPerPosition, report);
+            return std::function<void()>([onFinished, current, turns = std::move(turns)] {
+                if (current() && onFinished) onFinished(turns);
+            });
+        } catch (const std::exception& failure) {
+            return std::function<void()>([what = std::string(failure.what())] {
+                platform::engine().errorLog().error("analysis: " + what);
+            });
+        }
+    });
 }
 
 } // namespace quarnix::search

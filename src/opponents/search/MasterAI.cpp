@@ -1,6 +1,7 @@
 #include "opponents/search/MasterAI.h"
 
 #include "opponents/GameView.h"
+#include "opponents/search/BackgroundWork.h"
 #include "opponents/search/GameSnapshot.h"
 #include "opponents/search/TurnChoice.h"
 #include "platform/Platform.h"
@@ -65,26 +66,18 @@ void MasterAI::YourTurn() {
     auto job = std::make_shared<Job>(search::SearchPosition(*main_, main_->ruleOptions(), seat_),
                                      main_->Field, limits(), ++generation_);
 
-    platform::Scheduler& scheduler = platform::engine().scheduler();
-    scheduler.backgroundStarted();
-    try {
-        pool_->post([job, engine = engine_.get(), &scheduler, this, alive = std::weak_ptr<int>(alive_)] {
-            try {
-                job->result = engine->search(job->root, job->limits);
-            } catch (const std::exception& failure) {
-                job->failure = failure.what();
-            } catch (...) {
-                job->failure = "unknown failure";
-            }
-            scheduler.postToMain([this, job, alive] {
-                if (!alive.expired()) play(*job);
-            });
-            scheduler.backgroundFinished();
+    search::runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
+        try {
+            job->result = engine->search(job->root, job->limits);
+        } catch (const std::exception& failure) {
+            job->failure = failure.what();
+        } catch (...) {
+            job->failure = "unknown failure";
+        }
+        return std::function<void()>([this, job, alive] {
+            if (!alive.expired()) play(*job);
         });
-    } catch (...) {
-        scheduler.backgroundFinished();
-        throw;
-    }
+    });
     job_ = std::move(job);
 }
 
