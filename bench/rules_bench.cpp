@@ -14,9 +14,9 @@ namespace {
 // A game of random legal moves with random legal removals, as long as `turns` or until it ends.
 GameRecord randomGame(int board, int turns, unsigned seed) {
     GameRecord record;
-    record.header.board = board;
+    record.header.options.board = board;
     record.header.pieces = piecesPerSeat(board, 2, false, 12);
-    const RuleOptions options = record.header.ruleOptions();
+    const RuleOptions options = record.header.options;
     MillBoard position = startBoard(record);
     std::mt19937 random(seed);
     int seat = 0;
@@ -52,7 +52,7 @@ GameRecord randomGame(int board, int turns, unsigned seed) {
 void LegalMovesAndApplyBoard0MidGame(benchmark::State& state) {
     const GameRecord game = randomGame(0, 24, 7);
     const MillBoard position = positionAfter(game, game.entries.size());
-    const RuleOptions options = game.header.ruleOptions();
+    const RuleOptions options = game.header.options;
     const int seat = static_cast<int>(game.entries.size() % 2);
     std::size_t k = 0;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and fuzzes them for SECONDS in all (default 60): the file reader
-# for 60 % of it, the room server's request handling and its lobby filters for 20 % each. Fails on
+# for 50 % of it, the room server's request handling and its lobby filters for 20 % each, the game
+# record reader for 10 %. Fails on
 # any crash, hang, leak or sanitizer report; prints libFuzzer's final statistics (number of executions).
 set -euo pipefail
 seconds=${1:-60}
@@ -9,9 +10,10 @@ build=${QUARNIX_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${QUARNIX_FUZZ_JOBS:-2}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target nrbf_fuzz rooms_protocol_fuzz rooms_filter_fuzz -j "$jobs"
+cmake --build "$build" --target nrbf_fuzz rooms_protocol_fuzz rooms_filter_fuzz record_fuzz -j "$jobs"
 rooms_seconds=$((seconds / 5))
-nrbf_seconds=$((seconds - 2 * rooms_seconds))
+record_seconds=$((seconds / 10 > 0 ? seconds / 10 : 1))
+nrbf_seconds=$((seconds - 2 * rooms_seconds - record_seconds))
 
 # Seeds: the files the platform's BinaryFormatter wrote for the storage tests. libFuzzer adds what it
 # finds to the corpus folder, so it works on a copy.
@@ -31,3 +33,9 @@ for target in protocol filter; do
     "$build/rooms_${target}_fuzz" -max_total_time="$rooms_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
         "${dict[@]}" -print_final_stats=1 "$rooms_corpus"
 done
+
+record_corpus="$corpus/record"
+mkdir "$record_corpus"
+cp "$root"/fuzz/record_seeds/* "$record_corpus"/
+"$build/record_fuzz" -max_total_time="$record_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+    -print_final_stats=1 "$record_corpus"

@@ -2,7 +2,6 @@
 
 #include "game/GameWidgets.h"
 #include "game/Main.h"
-#include "online/RemoteCalls.h"
 #include "rules/Move.h"
 #include "storage/SessionData.h"
 
@@ -70,17 +69,12 @@ void BoardControl::FieldClick(int Number) {
     // The turn's action is handed over; until the controller passes the turn, taps do nothing.
     if (actionTaken) return;
     const bool offline = !SessionData::onlinegame;
-    const bool online = SessionData::onlinegame && main->room;
 
     if (stonesToPlace != 0) {
         const int stone = PiecesPerSeatSlot * myPlayerNumber + main->PlayerStones - stonesToPlace;
         if (!isLegal(*main, Move::placement(myPlayerNumber, stone, Number), main->ruleOptions())) return;
         if (offline && SessionData::Undo) main->show(widgets::UndoButton, false);
         --stonesToPlacePlayer[myPlayerNumber];
-        if (online) {
-            const bool firstOfGame = stonesToPlace == main->PlayerStones && myPlayerNumber == 0;
-            main->room->toOthers("SetStoneTo", {stone, Number, myPlayerNumber, false, true}, firstOfGame);
-        }
         actionTaken = true;
         main->SetStoneTo(stone, Number, myPlayerNumber, false, true);
         return;
@@ -99,7 +93,6 @@ void BoardControl::FieldClick(int Number) {
     const int stone = move.piece;
     if (offline && SessionData::Undo) main->show(widgets::UndoButton, false);
     drawSelected(oldpos, 1.0f);
-    if (online) main->room->toOthers("SetStoneTo", {stone, Number, myPlayerNumber, false, true});
     actionTaken = true;
     main->SetStoneTo(stone, Number, myPlayerNumber, false, true);
 }
@@ -111,11 +104,9 @@ void BoardControl::removalTap(int Number) {
     const bool done = removal.take(owner, main->ruleOptions());
     if (done && removal.StonesStealed < removal.StonesAllowToSteal) showNoPiecesNotice();
     const int stone = main->Field[Number][1];
-    if (SessionData::onlinegame && main->room) main->room->toOthers("StealStone", {stone, done, true});
     // The phase is over with its last piece: an undo from now on takes back a whole turn.
     if (done) CanSteal = false;
-    main->StealStone(stone, false, true);
-    if (done) main->NextPlayer();
+    main->StealStone(stone, done, true);
 }
 
 } // namespace quarnix

@@ -159,7 +159,7 @@ void Main::DrawYesClick() {
     if (SessionData::onlinegame) {
         setInfoLine(texts.waiting_for_the_other_player[lang()]);
         show(widgets::DrawQuestion, false);
-        if (room) room->toMaster("DrawYesMultiplayer", {});
+        if (room) room->sendToMaster(online::calls::DrawYesMultiplayer{});
         return;
     }
     deleteSavedGame();
@@ -180,7 +180,7 @@ void Main::PlayonClick() {
     show(widgets::DrawQuestion, false);
     RoundWithoutMills = 4;
     OldRounds.clear();
-    if (SessionData::onlinegame && room) room->toOthers("PlayOnMultiPlayer", {});
+    if (SessionData::onlinegame && room) room->sendToOthers(online::calls::PlayOnMultiPlayer{});
     GameEnd = false;
     SignalPlayer(Playerturn, true);
 }

@@ -48,16 +48,10 @@ void Main::beginRecord() {
 
 RecordHeader Main::recordHeader() const {
     RecordHeader h;
-    h.board = SessionData::Field;
-    h.seats = seatCount(SessionData::CountofPlayer);
+    h.options = ruleOptions();
+    h.options.CountofPlayer = seatCount(SessionData::CountofPlayer);
     h.pieces = PlayerStones;
-    h.Jump = SessionData::Jump;
-    h.MultiSteal = SessionData::MultiSteal;
-    h.MorabarabaMultiSteal = SessionData::MorabarabaMultiSteal;
-    h.CrackMills = SessionData::CrackMills;
-    h.FairPlay = SessionData::FairPlay;
-    h.online = SessionData::onlinegame;
-    for (int seat = 0; seat < h.seats; ++seat) {
+    for (int seat = 0; seat < h.options.CountofPlayer; ++seat) {
         h.players[seat] = seatName(seat);
         // Every device of a room writes the same record: the level of a computer seat is the
         // master's business, and a person is a person wherever they sit.
@@ -144,8 +138,8 @@ void Main::resumeRecord() {
     const auto* kept = std::get_if<GameRecord>(&read);
     // A record of another game, or of an earlier turn of this one, does not fit: the game goes on
     // from its saved position, which the new record says it starts from.
-    if (!kept || kept->header.board != SessionData::Field || kept->header.pieces != PlayerStones ||
-        kept->header.seats != seatCount(SessionData::CountofPlayer) ||
+    if (!kept || kept->header.options.board != SessionData::Field || kept->header.pieces != PlayerStones ||
+        kept->header.options.CountofPlayer != seatCount(SessionData::CountofPlayer) ||
         !samePosition(positionAfter(*kept, kept->entries.size()), *this))
         return;
     recordStart_ = kept->start;

@@ -208,6 +208,14 @@ class Main : public platform::Screen, public GameView {
     void eliminate(int seat);
     void showRemovalPrompt();
     void undoStep();
+    // The parts of SetStoneTo around a move: the undo list and the record, the piece's glide and
+    // sound, and then the room and the next turn or a removal.
+    void bookMove(const Move& move);
+    void presentPlacing(int StoneNumber, int NewFieldPos);
+    void passAfterMove(const Move& move, bool newMill, bool firstOfGame);
+    void bookRemoval(const Move& removal, int owner);
+    void announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame);
+    void announceRemoval(int StoneNumber, bool NextPlayerB, int remover);
     // Record keeping: the record starts with the board as it is; a continued game takes up the
     // record file beside its saved game when that fits.
     void beginRecord();

@@ -25,8 +25,21 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
         return;
     const int before = stonePos[StoneNumber];
     if (before != -1 && !isPoint(before)) return;
-    if (!undo && sendsComputerMove(PlayerNumber))
-        room->toOthers("SetStoneTo", {StoneNumber, NewFieldPos, PlayerNumber, false});
+    const bool played = DOAnim && NewFieldPos != -1 && !undo && !StartContinueGame;
+    Move move = moveFor(*this, PlayerNumber, before, NewFieldPos);
+    move.piece = StoneNumber;
+    // Seat 0's very first placement is kept by the room for players who arrive later.
+    const bool firstOfGame = before == -1 && PlayerNumber == 0 && StonesSet[0] == 0;
+    // A move of the game is the rules' to make; this presents it and keeps the books around it.
+    if (played && (before != -1 || (PlayerNumber == Playerturn && !isStealed(StoneNumber)))) {
+        bookMove(move);
+        const bool mill = applyMove(*this, move, ruleOptions());
+        presentPlacing(StoneNumber, NewFieldPos);
+        passAfterMove(move, mill, firstOfGame);
+        return;
+    }
+
+    // Undo, the restore of a saved game, and calls that fit no move of the rules.
     if (NewFieldPos == -1) {
         if (before == -1) return;
         const int owner = Field[before][0];
@@ -40,36 +53,37 @@ void Main::SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool u
         if (Playerturn < 0 || Playerturn > 2) return;
         ++StonesSet[Playerturn];
     }
-
     if (DOAnim && !StartContinueGame) {
-        if (NewFieldPos != -1 && !undo) {
-            UndoActions.push_back({StoneNumber, before, PlayerNumber, {}});
-            Move move = moveFor(*this, PlayerNumber, before, NewFieldPos);
-            move.piece = StoneNumber;
-            recordMove(move);
-        }
+        if (played) bookMove(move);
         // Counting with the piece lifted lowers the stored count when it leaves a mill, so closing
         // that mill again, or moving straight into another, counts as new.
         NewMill(PlayerNumber);
     }
-    if (DOAnim) after(platform::Millis(300), [this] { PlayPlaceSound(); });
-
     stonePos[StoneNumber] = NewFieldPos;
     if (NewFieldPos != -1) Field[NewFieldPos] = {PlayerNumber, StoneNumber};
+    if (DOAnim) presentPlacing(StoneNumber, NewFieldPos);
+    if (played) passAfterMove(move, NewMill(PlayerNumber), firstOfGame);
+}
 
-    if (DOAnim) {
-        const platform::Vec2 target =
-            NewFieldPos == -1 ? OriginalStonePos[StoneNumber] : FieldPos[NewFieldPos];
-        sprites[StoneNumber].visible = true;
-        sprites[StoneNumber].glideTo(target, AnimSpeed, platform::engine().scheduler().now());
-    }
+void Main::bookMove(const Move& move) {
+    UndoActions.push_back({move.piece, move.from, move.seat, {}});
+    recordMove(move);
+}
 
-    if (DOAnim && NewFieldPos != -1 && !undo && !StartContinueGame) {
-        if (NewMill(PlayerNumber)) {
-            removalPending_ = true;
-            WaitVoid(true);
-        } else
-            NextPlayer();
+void Main::presentPlacing(int StoneNumber, int NewFieldPos) {
+    after(platform::Millis(300), [this] { PlayPlaceSound(); });
+    const platform::Vec2 target = NewFieldPos == -1 ? OriginalStonePos[StoneNumber] : FieldPos[NewFieldPos];
+    sprites[StoneNumber].visible = true;
+    sprites[StoneNumber].glideTo(target, AnimSpeed, platform::engine().scheduler().now());
+}
+
+void Main::passAfterMove(const Move& move, bool newMill, bool firstOfGame) {
+    announceMove(move.piece, move.to, move.seat, firstOfGame);
+    if (newMill) {
+        removalPending_ = true;
+        WaitVoid(true);
+    } else {
+        NextPlayer();
     }
 }
 
@@ -82,11 +96,31 @@ RemovalRights Main::PlayerToSteal(int Min) {
 }
 
 void Main::StealStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
-    // A computer's removal reaches the room right after it was made here (a person's goes out before,
-    // from the board input).
-    const bool send = DOAnim && isPiece(StoneNumber) && sendsComputerMove(Playerturn);
+    const int remover = Playerturn;
+    const bool applies = DOAnim && isPiece(StoneNumber);
     removeStone(StoneNumber, NextPlayerB, DOAnim);
-    if (send && room) room->toOthers("StealStone", {StoneNumber, NextPlayerB});
+    if (applies) announceRemoval(StoneNumber, NextPlayerB, remover);
+}
+
+// The one place where this device's moves and removals go to the room, once they are made here:
+// those of the person playing on this device and, on the master, those of a computer seat. Moves
+// that came from the room are not sent back. A person's calls carry every argument, a computer's
+// leave out the ones that take their defaults, as the other devices have always received them.
+void Main::announceMove(int StoneNumber, int NewFieldPos, int PlayerNumber, bool firstOfGame) {
+    if (!SessionData::onlinegame || !room) return;
+    if (PlayerNumber == boardControl.myPlayerNumber)
+        room->sendToOthers(online::calls::SetStoneTo{StoneNumber, NewFieldPos, PlayerNumber, false, true},
+                           firstOfGame);
+    else if (sendsComputerMove(PlayerNumber))
+        room->sendToOthers(online::calls::SetStoneTo{StoneNumber, NewFieldPos, PlayerNumber, false, {}});
+}
+
+void Main::announceRemoval(int StoneNumber, bool NextPlayerB, int remover) {
+    if (!SessionData::onlinegame || !room) return;
+    if (remover == boardControl.myPlayerNumber)
+        room->sendToOthers(online::calls::StealStone{StoneNumber, NextPlayerB, true});
+    else if (sendsComputerMove(remover))
+        room->sendToOthers(online::calls::StealStone{StoneNumber, NextPlayerB, {}});
 }
 
 void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
@@ -96,25 +130,33 @@ void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
     }
     const int point = stonePos[StoneNumber];
     const bool onBoard = isPoint(point);
+    const int owner = onBoard ? Field[point][0] : -1;
+    // The boards where the information line counts down the pieces still owed.
+    const bool countsDown = !NextPlayerB && Playerturn == boardControl.myPlayerNumber &&
+                            (SessionData::Field == 2 || SessionData::Field == 3);
 
-    if (DOAnim && !StartContinueGame && onBoard) {
-        if (!UndoActions.empty())
-            UndoActions.back().stealedstones.push_back({StoneNumber, point, Field[point][0]});
-        if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
-        recordRemoval(Move::removal(Playerturn, StoneNumber, point));
-    }
-    if (DOAnim && !gameHasEnd && onBoard) {
-        if (StonesToStealAdditional > 0) --StonesToStealAdditional;
-        if (!NextPlayerB && Playerturn == boardControl.myPlayerNumber &&
-            (SessionData::Field == 2 || SessionData::Field == 3))
-            showRemovalPrompt();
-    }
-    int owner = -1;
-    if (onBoard) {
-        owner = Field[point][0];
-        if (owner >= 0 && owner <= 2) --CurrentPlayerStones[owner];
-        Field[point] = {-1, -1};
-        stonePos[StoneNumber] = -1;
+    if (DOAnim && !StartContinueGame && !gameHasEnd && onBoard) {
+        // A removal of the game is the rules' to make; this keeps the books around it and shows it.
+        const Move removal = Move::removal(Playerturn, StoneNumber, point);
+        bookRemoval(removal, owner);
+        applyRemoval(*this, removal);
+        if (countsDown) showRemovalPrompt();
+    } else {
+        // The restore of a saved game, the pieces of a seat that is out after the end, and the
+        // silent calls.
+        if (DOAnim && !StartContinueGame && onBoard) {
+            bookRemoval(Move::removal(Playerturn, StoneNumber, point), owner);
+            if (CountOfStealedStones < 2 * FieldSize) StealedStones[CountOfStealedStones++] = StoneNumber;
+        }
+        if (DOAnim && !gameHasEnd && onBoard) {
+            if (StonesToStealAdditional > 0) --StonesToStealAdditional;
+            if (countsDown) showRemovalPrompt();
+        }
+        if (onBoard) {
+            if (owner >= 0 && owner <= 2) --CurrentPlayerStones[owner];
+            Field[point] = {-1, -1};
+            stonePos[StoneNumber] = -1;
+        }
     }
     if (!DOAnim) return;
 
@@ -129,6 +171,12 @@ void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
         if (SessionData::CountofPlayer == 2) NextPlayer();
     }
     if (NextPlayerB) NextPlayer();
+}
+
+void Main::bookRemoval(const Move& removal, int owner) {
+    if (!UndoActions.empty())
+        UndoActions.back().stealedstones.push_back({removal.piece, removal.from, owner});
+    recordRemoval(removal);
 }
 
 void Main::showRemovalPrompt() {

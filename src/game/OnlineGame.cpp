@@ -42,29 +42,6 @@ std::string describe(const online::RoomCall& call) {
 
 // Reads the arguments of a call against the operation's parameters: the types in order, and the
 // defaults for trailing arguments left out. False when they do not fit.
-struct Arguments {
-    const std::vector<RemoteArgument>& args;
-    std::size_t required;
-    std::size_t most;
-    bool fits() const { return args.size() >= required && args.size() <= most; }
-    std::optional<int> integer(std::size_t k) const {
-        if (k >= args.size()) return std::nullopt;
-        if (const auto* i = std::get_if<int>(&args[k])) return *i;
-        return std::nullopt;
-    }
-    // nullopt: present but of another type.
-    std::optional<bool> flag(std::size_t k, bool fallback) const {
-        if (k >= args.size()) return fallback;
-        if (const auto* b = std::get_if<bool>(&args[k])) return *b;
-        return std::nullopt;
-    }
-    std::optional<PlayerRef> player(std::size_t k) const {
-        if (k >= args.size()) return std::nullopt;
-        if (const auto* p = std::get_if<PlayerRef>(&args[k])) return *p;
-        return std::nullopt;
-    }
-};
-
 bool moveOperation(const std::string& name) {
     return name == "SetStoneTo" || name == "StealStone";
 }
@@ -115,31 +92,15 @@ void OnlineGame::logBoard() {
     boardLog.push_back(line);
 }
 
-// A person's move and removal go out before they are made here, a computer's removal right after:
-// the log shows the board as it is once the change is made, as the receivers log it.
+// Moves and removals go out once they are made here: the log shows the board as it is now, as the
+// receivers log it once they made the same change.
 void OnlineGame::logBoardAfterSend(const std::string& operation, const std::vector<RemoteArgument>& args) {
     if (!moveOperation(operation) || args.empty() || !std::holds_alternative<int>(args[0])) return;
     if (operation == "SetStoneTo" && args.size() >= 3 && std::holds_alternative<int>(args[2]))
         lastActor_ = std::get<int>(args[2]);
     else
         lastActor_ = main_.Playerturn;
-    const int stone = std::get<int>(args[0]);
-    if (!main_.isPiece(stone)) return;
-    FieldGrid after = main_.Field;
-    const int from = main_.stonePos[stone];
-    if (operation == "SetStoneTo") {
-        if (args.size() < 3 || !std::holds_alternative<int>(args[1]) || !std::holds_alternative<int>(args[2]))
-            return;
-        const int to = std::get<int>(args[1]);
-        if (main_.isPoint(from)) after[from] = {-1, -1};
-        if (main_.isPoint(to)) after[to] = {std::get<int>(args[2]), stone};
-    } else if (main_.isPoint(from)) {
-        after[from] = {-1, -1};
-    }
-    std::string line;
-    for (int point = 0; point < main_.FieldSize; ++point)
-        line.push_back(after[point][0] < 0 ? '.' : static_cast<char>('0' + after[point][0]));
-    boardLog.push_back(line);
+    logBoard();
 }
 
 // --- who is who
@@ -246,138 +207,127 @@ void OnlineGame::drop(const online::RoomCall& call, const std::string& why) {
 }
 
 void OnlineGame::dispatch(const online::RoomCall& call) {
-    const bool fromMaster = call.from == client_.masterMember();
-    if (call.name == "SetStoneTo") return receiveSetStoneTo(call);
-    if (call.name == "StealStone") return receiveStealStone(call);
-    if (call.name == "SignalPlayer") return receiveSignalPlayer(call);
-    if (call.name == "SetPlayerdata") return receiveSetPlayerdata(call);
-    if (call.name == "DrawYesMultiplayer") return receiveDrawYes(call);
-    if (call.name == "Multiplayerdraw") {
-        if (!fromMaster) return drop(call, "only the master ends a game in a draw");
-        if (!call.args.empty()) return drop(call, "it takes no arguments");
-        return main_.Multiplayerdraw();
-    }
-    if (call.name == "PlayOnMultiPlayer") {
-        if (!seated(call.from)) return drop(call, "the sender has no seat");
-        if (!call.args.empty()) return drop(call, "it takes no arguments");
-        return main_.PlayOnMultiPlayer();
-    }
-    drop(call, "no such operation");
+    auto typed = online::fromWire(call.name, call.args);
+    if (const auto* why = std::get_if<std::string>(&typed)) return drop(call, *why);
+    std::visit(
+        [&](const auto& c) {
+            using Call = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<Call, online::calls::SetStoneTo>)
+                receiveSetStoneTo(call, c);
+            else if constexpr (std::is_same_v<Call, online::calls::StealStone>)
+                receiveStealStone(call, c);
+            else if constexpr (std::is_same_v<Call, online::calls::SignalPlayer>)
+                receiveSignalPlayer(call, c);
+            else if constexpr (std::is_same_v<Call, online::calls::SetPlayerdata>)
+                receiveSetPlayerdata(call, c);
+            else if constexpr (std::is_same_v<Call, online::calls::DrawYesMultiplayer>)
+                receiveDrawYes(call);
+            else if constexpr (std::is_same_v<Call, online::calls::Multiplayerdraw>)
+                call.from == client_.masterMember() ? main_.Multiplayerdraw()
+                                                    : drop(call, "only the master ends a game in a draw");
+            else
+                seated(call.from) ? main_.PlayOnMultiPlayer() : drop(call, "the sender has no seat");
+        },
+        std::get<online::RemoteCall>(typed));
 }
 
-void OnlineGame::receiveSetStoneTo(const online::RoomCall& call) {
-    const Arguments a{call.args, 3, 5};
-    const auto stone = a.integer(0), point = a.integer(1), seat = a.integer(2);
-    const auto undo = a.flag(3, false), animate = a.flag(4, true);
-    if (!a.fits() || !stone || !point || !seat || !undo || !animate)
-        return drop(call, "expects piece, point, seat (Int32) and two optional Booleans");
+void OnlineGame::receiveSetStoneTo(const online::RoomCall& call, const online::calls::SetStoneTo& c) {
+    const bool undo = c.undo.value_or(false), animate = c.DOAnim.value_or(true);
     const int seats = seatCount(SessionData::CountofPlayer);
-    if (*seat < 0 || *seat >= seats) return drop(call, "no such seat");
-    if (call.from != memberOfSeat(*seat)) return drop(call, "the sender does not play that seat");
-    if (*undo || !*animate) return drop(call, "online moves are never undone and always shown");
+    if (c.PlayerNumber < 0 || c.PlayerNumber >= seats) return drop(call, "no such seat");
+    if (call.from != memberOfSeat(c.PlayerNumber)) return drop(call, "the sender does not play that seat");
+    if (undo || !animate) return drop(call, "online moves are never undone and always shown");
     if (main_.gameHasEnd || main_.GameEnd) return drop(call, "the game is over");
-    if (main_.Playerturn != *seat) return drop(call, "that seat does not have the turn");
-    if (removingSeat_ == *seat) return drop(call, "that seat owes a removal first");
-    if (!main_.isPiece(*stone) || *stone / PiecesPerSeatSlot != *seat)
+    if (main_.Playerturn != c.PlayerNumber) return drop(call, "that seat does not have the turn");
+    if (removingSeat_ == c.PlayerNumber) return drop(call, "that seat owes a removal first");
+    if (!main_.isPiece(c.StoneNumber) || c.StoneNumber / PiecesPerSeatSlot != c.PlayerNumber)
         return drop(call, "the piece is not one of that seat's");
-    Move move = moveFor(main_, *seat, main_.stonePos[*stone], *point);
-    move.piece = *stone;
+    Move move = moveFor(main_, c.PlayerNumber, main_.stonePos[c.StoneNumber], c.NewFieldPos);
+    move.piece = c.StoneNumber;
     if (const char* why = illegalBecause(main_, move, main_.ruleOptions())) return drop(call, why);
-    lastActor_ = *seat;
-    main_.SetStoneTo(*stone, *point, *seat, false, true);
+    lastActor_ = c.PlayerNumber;
+    main_.SetStoneTo(c.StoneNumber, c.NewFieldPos, c.PlayerNumber, false, true);
     logBoard();
     // A move that closed a mill keeps the turn: the seat's removals come next.
-    if (main_.Playerturn == *seat && !main_.gameHasEnd) {
-        removingSeat_ = *seat;
+    if (main_.Playerturn == c.PlayerNumber && !main_.gameHasEnd) {
+        removingSeat_ = c.PlayerNumber;
         // Each mill earns a removal, in a game of three with fair play one from each opponent; the
         // remover's last removal says it is the last.
         removalsLeft_ = (main_.StonesToStealAdditional + 1) * (seatCount(SessionData::CountofPlayer) - 1);
     }
 }
 
-void OnlineGame::receiveStealStone(const online::RoomCall& call) {
-    const Arguments a{call.args, 1, 3};
-    const auto stone = a.integer(0);
-    const auto pass = a.flag(1, false), animate = a.flag(2, true);
-    if (!a.fits() || !stone || !pass || !animate)
-        return drop(call, "expects a piece (Int32) and two optional Booleans");
+void OnlineGame::receiveStealStone(const online::RoomCall& call, const online::calls::StealStone& c) {
+    const bool passes = c.NextPlayerB.value_or(false), animated = c.DOAnim.value_or(true);
     const int remover = main_.Playerturn;
     if (remover < 0 || remover > 2 || call.from != memberOfSeat(remover))
         return drop(call, "the sender does not have the turn");
-    if (!*animate) return drop(call, "online removals are always shown");
+    if (!animated) return drop(call, "online removals are always shown");
     if (removingSeat_ != remover || removalsLeft_ <= 0) return drop(call, "that seat is owed no removal");
-    if (!main_.isPiece(*stone) || !main_.isPoint(main_.stonePos[*stone]))
+    if (!main_.isPiece(c.StoneNumber) || !main_.isPoint(main_.stonePos[c.StoneNumber]))
         return drop(call, "the piece is not on the board");
-    const int owner = main_.Field[main_.stonePos[*stone]][0];
+    const int owner = main_.Field[main_.stonePos[c.StoneNumber]][0];
     if (owner == remover || owner < 0) return drop(call, "a seat does not remove its own pieces");
     --removalsLeft_;
     lastActor_ = remover;
-    main_.StealStone(*stone, *pass, true);
+    main_.StealStone(c.StoneNumber, passes, true);
     logBoard();
-    if (*pass || removalsLeft_ <= 0) {
+    if (passes || removalsLeft_ <= 0) {
         removingSeat_ = -1;
         removalsLeft_ = 0;
     }
 }
 
-void OnlineGame::receiveSignalPlayer(const online::RoomCall& call) {
+void OnlineGame::receiveSignalPlayer(const online::RoomCall& call, const online::calls::SignalPlayer& c) {
     if (call.from != client_.masterMember()) return drop(call, "only the master hands out turns");
-    const Arguments a{call.args, 1, 2};
-    const auto seat = a.integer(0);
-    const auto yourTurn = a.flag(1, true);
-    if (!a.fits() || !seat || !yourTurn) return drop(call, "expects a seat (Int32) and an optional Boolean");
+    const bool yourTurn = c.YourTurn.value_or(true);
     // A computer's removals end within the master's signal, so the master may report the removal
     // turn only after it has passed (seat -2, the turn being passed): nothing to do.
-    if (*seat == -2 && !*yourTurn) {
+    if (c.Player == -2 && !yourTurn) {
         ++staleSignals;
         return;
     }
-    if (*seat < 0 || *seat >= seatCount(SessionData::CountofPlayer)) return drop(call, "no such seat");
+    if (c.Player < 0 || c.Player >= seatCount(SessionData::CountofPlayer)) return drop(call, "no such seat");
     if (client_.isMaster()) return; // the master hears its own turns only after a change of master
     // Every device hands out the turns itself as well; the master's signal for a turn that the seat
     // has already taken here comes late (this device started after the master, or the network was
     // slow) and would give the seat a second move.
-    const bool removalUnderWay = *seat == main_.boardControl.myPlayerNumber && main_.boardControl.CanSteal &&
-                                 main_.boardControl.removal.StonesStealed > 0;
-    const bool stale = *seat == lastActor_ && (*yourTurn || main_.Playerturn != *seat || removalUnderWay);
+    const bool removalUnderWay = c.Player == main_.boardControl.myPlayerNumber &&
+                                 main_.boardControl.CanSteal && main_.boardControl.removal.StonesStealed > 0;
+    const bool stale =
+        c.Player == lastActor_ && (yourTurn || main_.Playerturn != c.Player || removalUnderWay);
     if (stale) {
         ++staleSignals;
         return;
     }
-    if (*yourTurn && main_.Playerturn == -2) {
+    if (yourTurn && main_.Playerturn == -2) {
         // This device is in its own pause before the same hand-out: the pause hands the turn to the
         // master's choice, once. (Signalling now as well would run two pauses side by side, each
         // handing out a turn.)
-        main_.RealPlayerTurn = *seat;
+        main_.RealPlayerTurn = c.Player;
         return;
     }
-    if (*yourTurn && main_.Playerturn == *seat) return; // handed out here already
-    if (!*yourTurn && *seat == main_.boardControl.myPlayerNumber && main_.boardControl.CanSteal) return;
-    main_.SignalPlayer(*seat, *yourTurn);
+    if (yourTurn && main_.Playerturn == c.Player) return; // handed out here already
+    if (!yourTurn && c.Player == main_.boardControl.myPlayerNumber && main_.boardControl.CanSteal) return;
+    main_.SignalPlayer(c.Player, yourTurn);
 }
 
-void OnlineGame::receiveSetPlayerdata(const online::RoomCall& call) {
+void OnlineGame::receiveSetPlayerdata(const online::RoomCall& call, const online::calls::SetPlayerdata& c) {
     if (call.from != client_.masterMember()) return drop(call, "only the master sends the start data");
     if (started) return drop(call, "the game has started already");
-    const Arguments a{call.args, 5, 5};
-    const auto p1 = a.player(0), p2 = a.player(1), p3 = a.player(2);
-    const auto board = a.integer(3), count = a.integer(4);
-    if (!a.fits() || !p1 || !p2 || !p3 || !board || !count)
-        return drop(call, "expects three players, a board and a seat count");
-    if (*board < 0 || *board >= BoardCount) return drop(call, "no such board");
-    if (*count != 2 && *count != 3) return drop(call, "a game has two or three seats");
-    if (!client_.everPlayer(p1->member) || !client_.everPlayer(p2->member) ||
-        (p3->member != 0 && !client_.everPlayer(p3->member)))
+    if (c.Field < 0 || c.Field >= BoardCount) return drop(call, "no such board");
+    if (c.player != 2 && c.player != 3) return drop(call, "a game has two or three seats");
+    if (!client_.everPlayer(c.player1.member) || !client_.everPlayer(c.player2.member) ||
+        (c.player3.member != 0 && !client_.everPlayer(c.player3.member)))
         return drop(call, "a player who was never in the room");
-    if (p3->member != 0 && *count != 3) return drop(call, "a third person needs three seats");
+    if (c.player3.member != 0 && c.player != 3) return drop(call, "a third person needs three seats");
     started = true;
-    main_.SetPlayerdata(*p1, *p2, *p3, *board, *count);
+    main_.SetPlayerdata(c.player1, c.player2, c.player3, c.Field, c.player);
     process();
 }
 
 void OnlineGame::receiveDrawYes(const online::RoomCall& call) {
     if (!seated(call.from)) return drop(call, "the sender has no seat");
-    if (!call.args.empty()) return drop(call, "it takes no arguments");
     if (!client_.isMaster()) return drop(call, "only the master counts the answers");
     if (main_.PlayerWantsADrwa == 0) drawAccepted_.clear();
     // Each person's yes counts once.
@@ -434,11 +384,11 @@ void Main::startOnlineGame() {
     client->setRoomOpenAndVisible(false, false);
     onlineGame->started = true;
 
-    const std::vector<online::RemoteArgument> startData{
+    const online::calls::SetPlayerdata startData{
         online::PlayerRef{OnlinePlayer1}, online::PlayerRef{OnlinePlayer2}, online::PlayerRef{OnlinePlayer3},
         SessionData::Field, SessionData::CountofPlayer};
     after(platform::Millis(1000), [this, startData] {
-        if (room) room->toOthers("SetPlayerdata", startData);
+        if (room) room->sendToOthers(startData);
     });
     onlineGame->attach();
     Playerturn = 0;
@@ -495,7 +445,8 @@ void Main::SetPlayerdata(online::PlayerRef player1, online::PlayerRef player2, o
 
 void Main::DrawYesMultiplayer(int) {
     ++PlayerWantsADrwa;
-    if (PlayerWantsADrwa == SessionData::CountOfRealPlayers && room) room->toAll("Multiplayerdraw", {});
+    if (PlayerWantsADrwa == SessionData::CountOfRealPlayers && room)
+        room->sendToAll(online::calls::Multiplayerdraw{});
 }
 
 void Main::Multiplayerdraw() {

@@ -77,10 +77,10 @@ class OnlineGame final : public online::RemoteCalls, public online::RoomListener
     void logBoardAfterSend(const std::string& operation, const std::vector<online::RemoteArgument>& args);
     void clearTurnStateIfPassed();
 
-    void receiveSetStoneTo(const online::RoomCall& call);
-    void receiveStealStone(const online::RoomCall& call);
-    void receiveSignalPlayer(const online::RoomCall& call);
-    void receiveSetPlayerdata(const online::RoomCall& call);
+    void receiveSetStoneTo(const online::RoomCall& call, const online::calls::SetStoneTo& c);
+    void receiveStealStone(const online::RoomCall& call, const online::calls::StealStone& c);
+    void receiveSignalPlayer(const online::RoomCall& call, const online::calls::SignalPlayer& c);
+    void receiveSetPlayerdata(const online::RoomCall& call, const online::calls::SetPlayerdata& c);
     void receiveDrawYes(const online::RoomCall& call);
 
     Main& main_;

@@ -151,7 +151,7 @@ void Main::NextPlayer() {
             RealPlayerTurn = seatAfter(RealPlayerTurn);
         Playerturn = RealPlayerTurn;
         if (SessionData::onlinegame && room && room->isMaster())
-            room->toOthers("SignalPlayer", {Playerturn, true});
+            room->sendToOthers(online::calls::SignalPlayer{Playerturn, true});
         SignalPlayer(Playerturn, true);
     });
 }
@@ -173,7 +173,7 @@ void Main::WaitVoid(bool SignalPlayer_) {
         if (!SignalPlayer_) return;
         SignalPlayer(Playerturn, false);
         if (SessionData::onlinegame && room && room->isMaster())
-            room->toOthers("SignalPlayer", {Playerturn, false});
+            room->sendToOthers(online::calls::SignalPlayer{Playerturn, false});
     });
 }
 

@@ -7,19 +7,6 @@
 
 namespace quarnix {
 
-RuleOptions RecordHeader::ruleOptions() const {
-    RuleOptions options;
-    options.board = board;
-    options.CountofPlayer = seats;
-    options.Jump = Jump;
-    options.CrackMills = CrackMills;
-    options.MultiSteal = MultiSteal;
-    options.MorabarabaMultiSteal = MorabarabaMultiSteal;
-    options.onlinegame = online;
-    options.FairPlay = FairPlay;
-    return options;
-}
-
 std::optional<std::size_t> GameRecord::lastTurn() const {
     for (std::size_t i = entries.size(); i-- > 0;)
         if (entries[i].kind == RecordEntry::Kind::Turn) return i;
@@ -29,8 +16,8 @@ std::optional<std::size_t> GameRecord::lastTurn() const {
 MillBoard startBoard(const GameRecord& record) {
     const RecordHeader& header = record.header;
     MillBoard board;
-    board.useGeometry(geometryOf(header.board), header.pieces);
-    for (int seat = 0; seat < seatCount(header.seats); ++seat)
+    board.useGeometry(geometryOf(header.options.board), header.pieces);
+    for (int seat = 0; seat < seatCount(header.options.CountofPlayer); ++seat)
         board.CurrentPlayerStones[seat] = header.pieces;
     if (!record.start) return board;
     // The pieces on the board are each seat's first placed ones, in point order; its other placed
@@ -47,7 +34,7 @@ MillBoard startBoard(const GameRecord& record) {
     for (int seat = 0; seat < 3; ++seat) {
         board.StonesSet[seat] = start.placed[seat];
         board.PlayerMills[seat] = start.mills[seat];
-        if (seat < seatCount(header.seats))
+        if (seat < seatCount(header.options.CountofPlayer))
             board.CurrentPlayerStones[seat] = onBoard[seat] + header.pieces - start.placed[seat];
         for (int k = onBoard[seat]; k < start.placed[seat]; ++k)
             board.StealedStones[board.CountOfStealedStones++] = PiecesPerSeatSlot * seat + k;
@@ -85,9 +72,9 @@ std::string triple(const std::array<int, 3>& values, int seats) {
 
 std::string positionText(const GameRecord& record) {
     const StartPosition& start = *record.start;
-    const int seats = seatCount(record.header.seats);
+    const int seats = seatCount(record.header.options.CountofPlayer);
     std::string owners;
-    for (int point = 0; point < geometryOf(record.header.board).FieldSize; ++point)
+    for (int point = 0; point < geometryOf(record.header.options.board).FieldSize; ++point)
         owners += start.owners[point] < 0 ? '.' : static_cast<char>('1' + start.owners[point]);
     return owners + " " + std::to_string(start.toMove + 1) + " " + triple(start.placed, seats) + " " +
            triple(start.mills, seats);
@@ -106,7 +93,7 @@ std::string turnText(int board, const RecordEntry& entry) {
 
 std::string writeRecord(const GameRecord& record) {
     const RecordHeader& h = record.header;
-    const int seats = seatCount(h.seats);
+    const int seats = seatCount(h.options.CountofPlayer);
     std::string text;
     auto tag = [&text](const std::string& name, const std::string& value) {
         std::string escaped;
@@ -117,15 +104,15 @@ std::string writeRecord(const GameRecord& record) {
         }
         text += "[" + name + " \"" + escaped + "\"]\n";
     };
-    tag("Board", std::to_string(h.board));
+    tag("Board", std::to_string(h.options.board));
     tag("Seats", std::to_string(seats));
     tag("Pieces", std::to_string(h.pieces));
-    tag("Jump", yesNo(h.Jump));
-    tag("MultiSteal", yesNo(h.MultiSteal));
-    tag("MorabarabaMultiSteal", yesNo(h.MorabarabaMultiSteal));
-    tag("CrackMills", yesNo(h.CrackMills));
-    tag("FairPlay", yesNo(h.FairPlay));
-    tag("Online", yesNo(h.online));
+    tag("Jump", yesNo(h.options.Jump));
+    tag("MultiSteal", yesNo(h.options.MultiSteal));
+    tag("MorabarabaMultiSteal", yesNo(h.options.MorabarabaMultiSteal));
+    tag("CrackMills", yesNo(h.options.CrackMills));
+    tag("FairPlay", yesNo(h.options.FairPlay));
+    tag("Online", yesNo(h.options.onlinegame));
     for (int seat = 0; seat < seats; ++seat) {
         tag("Player" + std::to_string(seat + 1), h.players[seat]);
         tag("Level" + std::to_string(seat + 1), h.levels[seat]);
@@ -157,14 +144,14 @@ std::string writeRecord(const GameRecord& record) {
     };
     for (const RecordEntry& entry : record.entries) {
         if (entry.kind == RecordEntry::Kind::Out) {
-            token(turnText(h.board, entry));
+            token(turnText(h.options.board, entry));
             continue;
         }
         for (int guard = 0; slot != entry.seat && guard < seats; ++guard) {
             token("--");
             nextSlot();
         }
-        token(turnText(h.board, entry));
+        token(turnText(h.options.board, entry));
         nextSlot();
     }
     if (lineOpen) text += "\n";
@@ -290,19 +277,19 @@ class Reader {
         const std::string_view n = name.text;
         if (n == "Board") {
             sawBoard_ = true;
-            return integer(h.board, 0, BoardCount - 1);
+            return integer(h.options.board, 0, BoardCount - 1);
         }
         if (n == "Seats") {
             sawSeats_ = true;
-            return integer(h.seats, 2, 3);
+            return integer(h.options.CountofPlayer, 2, 3);
         }
         if (n == "Pieces") return integer(h.pieces, 3, PiecesPerSeatSlot);
-        if (n == "Jump") return boolean(h.Jump);
-        if (n == "MultiSteal") return boolean(h.MultiSteal);
-        if (n == "MorabarabaMultiSteal") return boolean(h.MorabarabaMultiSteal);
-        if (n == "CrackMills") return boolean(h.CrackMills);
-        if (n == "FairPlay") return boolean(h.FairPlay);
-        if (n == "Online") return boolean(h.online);
+        if (n == "Jump") return boolean(h.options.Jump);
+        if (n == "MultiSteal") return boolean(h.options.MultiSteal);
+        if (n == "MorabarabaMultiSteal") return boolean(h.options.MorabarabaMultiSteal);
+        if (n == "CrackMills") return boolean(h.options.CrackMills);
+        if (n == "FairPlay") return boolean(h.options.FairPlay);
+        if (n == "Online") return boolean(h.options.onlinegame);
         for (int seat = 0; seat < 3; ++seat) {
             const std::string index = std::to_string(seat + 1);
             if (n == "Player" + index) {
@@ -343,8 +330,8 @@ class Reader {
 
     // "<owner of each point> <seat to move> <placed per seat> <mills per seat>"
     std::optional<RecordError> readPosition() {
-        const int seats = seatCount(record_.header.seats);
-        const int points = geometryOf(record_.header.board).FieldSize;
+        const int seats = seatCount(record_.header.options.CountofPlayer);
+        const int points = geometryOf(record_.header.options.board).FieldSize;
         std::vector<std::string_view> parts;
         std::string_view rest = position_;
         while (!rest.empty()) {
@@ -392,8 +379,8 @@ class Reader {
     }
 
     std::optional<RecordError> readMoves() {
-        const int seats = seatCount(record_.header.seats);
-        const int board = record_.header.board;
+        const int seats = seatCount(record_.header.options.CountofPlayer);
+        const int board = record_.header.options.board;
         const int first = firstSeat(record_);
         RecordReplay replay(record_);
         int slot = first;
@@ -424,7 +411,7 @@ class Reader {
                 continue;
             }
             if (token.text == "--") {
-                if (replay.board().canMove(slot, record_.header.Jump) &&
+                if (replay.board().canMove(slot, record_.header.options.Jump) &&
                     replay.board().CurrentPlayerStones[slot] >= 3)
                     return fault(token, "seat " + std::to_string(slot + 1) + " can move and does not pass");
             } else {
@@ -493,7 +480,7 @@ std::variant<GameRecord, RecordError> readRecord(std::string_view text) {
 // --- replay
 
 RecordReplay::RecordReplay(const GameRecord& record)
-    : options_(record.header.ruleOptions()), board_(startBoard(record)) {}
+    : options_(record.header.options), board_(startBoard(record)) {}
 
 const char* RecordReplay::play(RecordEntry& entry) {
     if (entry.kind == RecordEntry::Kind::Out) {

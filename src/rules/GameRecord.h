@@ -18,18 +18,11 @@ namespace quarnix {
 
 // What the header says of the game.
 struct RecordHeader {
-    int board = 0;
-    int seats = 2;
+    // The board, the seats and the rule options the moves were made under.
+    RuleOptions options;
     int pieces = 9;
-    // The rule options the moves were made under (board and seat count are the fields above).
-    bool Jump = true;
-    bool MultiSteal = true;
-    bool MorabarabaMultiSteal = true;
-    bool CrackMills = false;
-    bool FairPlay = true;
-    bool online = false;
-    // Each seat's player and who played it: "person", "online" (a person on another device) or the
-    // level of a computer seat, "1" to "5".
+    // Each seat's player and who played it: "person", the level of a computer seat ("1" to "5"), or
+    // "computer" for one in an online game, whose level only the master knows.
     std::array<std::string, 3> players;
     std::array<std::string, 3> levels;
     std::string date;
@@ -37,8 +30,6 @@ struct RecordHeader {
     // "0-1-0"), and why it ended.
     std::string result = "*";
     std::string reason;
-
-    RuleOptions ruleOptions() const;
 };
 
 // Where a game started when it did not start from the empty board (a continued game whose earlier

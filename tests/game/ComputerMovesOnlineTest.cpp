@@ -1,5 +1,6 @@
 // In an online game the master device plays the computer seat; the game screen tells the room of
-// each of the computer's moves and removals, so that the opponent itself never talks to the room.
+// each move and removal made on this device, the computer's as the person's, so that the opponent
+// itself never talks to the room.
 #include "GameFixture.h"
 
 #include "online/RemoteCalls.h"
@@ -50,7 +51,7 @@ class ComputerMovesOnline : public GameFixture {
     RecordingRoom room;
 };
 
-TEST_F(ComputerMovesOnline, TheMasterSendsAComputerMoveBeforeAndARemovalAfterMakingIt) {
+TEST_F(ComputerMovesOnline, TheMasterSendsAComputerMoveAndRemovalOnceMadeHere) {
     Main& m = online(true);
     m.Playerturn = 1;
     m.SetStoneTo(13, 4, 1);
@@ -62,7 +63,7 @@ TEST_F(ComputerMovesOnline, TheMasterSendsAComputerMoveBeforeAndARemovalAfterMak
     EXPECT_EQ(std::get<int>(call.args[1]), 4);
     EXPECT_EQ(std::get<int>(call.args[2]), 1);
     EXPECT_EQ(std::get<bool>(call.args[3]), false);
-    EXPECT_TRUE(call.pointWasEmpty) << "sent before the piece is set";
+    EXPECT_FALSE(call.pointWasEmpty) << "sent once the piece is set";
 
     room.calls.clear();
     arrange("XX.O.... ........ ........", 1);
@@ -76,21 +77,31 @@ TEST_F(ComputerMovesOnline, TheMasterSendsAComputerMoveBeforeAndARemovalAfterMak
     }
 }
 
-TEST_F(ComputerMovesOnline, NothingIsSentForPeopleByOtherDevicesOrForUndo) {
+TEST_F(ComputerMovesOnline, OnlyMovesMadeOnThisDeviceAreSentAndNeverUndo) {
     struct Case {
         bool master;
         int seat;
         bool undo;
+        std::size_t arguments; // 0: nothing is sent
     };
-    for (const Case c : {Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true}}) {
+    for (const Case c : {Case{true, 1, false, 4},   // the computer, played here
+                         Case{false, 1, false, 0},  // the computer, played by the master
+                         Case{true, 0, false, 5},   // the person on this device
+                         Case{true, 2, false, 0},   // a person on another device: its move came from the room
+                         Case{true, 1, true, 0}}) { // undo
         SCOPED_TRACE(::testing::Message()
                      << "master " << c.master << " seat " << c.seat << " undo " << c.undo);
         Main& m = online(c.master);
+        m.boardControl.myPlayerNumber = 0;
         m.Playerturn = c.seat;
         m.SetStoneTo(13 * c.seat, 4, c.seat, c.undo);
-        EXPECT_TRUE(room.calls.empty());
+        ASSERT_EQ(room.calls.size(), c.arguments ? 1u : 0u);
+        if (c.arguments) {
+            EXPECT_EQ(room.calls[0].args.size(), c.arguments);
+        }
         platform.unloadScreen();
         room.calls.clear();
+        SessionData::onlinegame = false; // the next game starts as one on this device
     }
 }
 

@@ -74,8 +74,8 @@ TEST(GameRecord, ThreeSeatsPassesAndAStartPosition) {
     // Hexagon, three seats; seat 3 starts a position in which it has placed all its pieces but
     // three, boxed in: it passes its turns.
     GameRecord record;
-    record.header.board = 1;
-    record.header.seats = 3;
+    record.header.options.board = 1;
+    record.header.options.CountofPlayer = 3;
     StartPosition start;
     start.owners.fill(-1);
     start.owners[0] = 0;

@@ -106,7 +106,7 @@ TEST(GameRecords, MatchGamesReplayFromTheirRecordsAndTheirLegalMovesAreTheRefere
             EXPECT_EQ(writeRecord(record), game.record);
             ASSERT_EQ(record.entries.size(), game.positions.size());
 
-            const RuleOptions rules = record.header.ruleOptions();
+            const RuleOptions rules = record.header.options;
             RecordReplay replay(record);
             for (std::size_t i = 0; i < record.entries.size(); ++i) {
                 RecordEntry entry = record.entries[i];

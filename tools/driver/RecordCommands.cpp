@@ -28,26 +28,27 @@ GameRecord checkedRecord(const std::string& file) {
 // The settings under which a new game is the record's game, played by people on this device.
 void useRecordSettings(const RecordHeader& h) {
     const bool tenPieces = h.pieces == 10;
-    if (piecesPerSeat(h.board, h.seats, tenPieces, h.pieces) != h.pieces)
-        throw CommandError("board " + std::to_string(h.board) + " is not played with " +
+    if (piecesPerSeat(h.options.board, h.options.CountofPlayer, tenPieces, h.pieces) != h.pieces)
+        throw CommandError("board " + std::to_string(h.options.board) + " is not played with " +
                            std::to_string(h.pieces) + " pieces");
     using S = SessionData;
-    S::Field = h.board;
-    S::CountofPlayer = h.seats;
-    S::CountOfRealPlayers = h.seats;
+    S::Field = h.options.board;
+    S::CountofPlayer = h.options.CountofPlayer;
+    S::CountOfRealPlayers = h.options.CountofPlayer;
     S::TenPiecesMill = tenPieces;
-    S::MorabarabaMillPieces = h.board == 4 ? h.pieces : S::MorabarabaMillPieces;
-    S::Jump = h.Jump;
-    S::MultiSteal = h.MultiSteal;
+    S::MorabarabaMillPieces = h.options.board == 4 ? h.pieces : S::MorabarabaMillPieces;
+    S::Jump = h.options.Jump;
+    S::MultiSteal = h.options.MultiSteal;
     // Online, every board that has multi-removal plays with it: here the setting says so.
-    S::MorabarabaMultiSteal = h.MorabarabaMultiSteal || h.online;
-    S::CrackMills = h.CrackMills;
-    S::FairPlay = h.FairPlay;
+    S::MorabarabaMultiSteal = h.options.MorabarabaMultiSteal || h.options.onlinegame;
+    S::CrackMills = h.options.CrackMills;
+    S::FairPlay = h.options.FairPlay;
     S::onlinegame = false;
     S::ReturnGame = false;
     S::StartPlayer = 0;
     for (int seat = 0; seat < 3; ++seat)
-        S::PlayerNames[seat] = seat < h.seats ? std::optional<std::string>(h.players[seat]) : std::nullopt;
+        S::PlayerNames[seat] =
+            seat < h.options.CountofPlayer ? std::optional<std::string>(h.players[seat]) : std::nullopt;
 }
 
 void waitFor(Driver& driver, const std::function<bool()>& until, const RecordEntry& entry) {

@@ -61,8 +61,8 @@ std::string markFor(int bestScore, int playedScore) {
 
 std::vector<TurnAnalysis> analyse(const GameRecord& record, long long nodesPerPosition,
                                   const std::function<bool(int, int)>& progress, int tableMegabytes) {
-    const RuleOptions options = record.header.ruleOptions();
-    const int board = record.header.board;
+    const RuleOptions options = record.header.options;
+    const int board = record.header.options.board;
     Engine engine(tableMegabytes);
     SearchLimits limits;
     limits.nodes = std::max(nodesPerPosition, 1LL);
