@@ -75,7 +75,8 @@ void Main::updateDifficultyRuns() {
     const int level = SessionData::Difficulty();
     const bool offlineAgainstComputer = !SessionData::onlinegame && againstComputer();
     if (lost) {
-        if (level >= 2 && mine <= 2) {
+        // Master stands beside the five levels: the question never leads to it or away from it.
+        if (level >= 2 && level <= 5 && mine <= 2) {
             if (SessionData::LastgameLost == 3) {
                 setLabel(widgets::DifficultyQuestionText, texts.ReduceDifficultyQestion[lang()]);
                 show(widgets::DifficultyQuestion, true);
@@ -92,7 +93,7 @@ void Main::updateDifficultyRuns() {
     SessionData::LastgameLost = 0;
     if (!offlineAgainstComputer) return;
     if (level >= 1 && level <= 5) sendAnalytics(winEvents[level - 1]);
-    if (level == 5) return;
+    if (level >= 5) return;
     if (SessionData::LastGameWon == 2) {
         show(widgets::DifficultyQuestion, true);
         SessionData::LastGameWon = 0;

@@ -86,6 +86,7 @@ struct LanguageData {
     std::array<std::string, 2> Hard{"Hard", "Schwer"};
     std::array<std::string, 2> VeryHard{"Very hard", "Sehr schwer"};
     std::array<std::string, 2> Challenging{"Challenging", "Herausfordernd"};
+    std::array<std::string, 2> Master{"Master", "Meister"};
     std::array<std::string, 2> Pieces{"Pieces", "Spielsteine"};
     std::array<std::string, 2> Jump{"Jump", "Springen"};
     std::array<std::string, 2> OpenDataPrivacyPage{"Open Data Privacy Page", "Datenschutzseite öffnen"};

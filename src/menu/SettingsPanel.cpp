@@ -7,8 +7,9 @@
 namespace quarnix {
 
 namespace {
-constexpr int LevelCount = 5;
-}
+// The five levels and Master after them.
+constexpr int LevelCount = MasterLevel;
+} // namespace
 
 void MenuS::SettingClick() {
     MainMenu->active = false;

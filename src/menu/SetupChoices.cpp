@@ -50,7 +50,7 @@ NameRows nameRows(const LanguageData& t, int l, int position, const NameSources&
 }
 
 std::vector<std::string> levelItems(const LanguageData& t, int l) {
-    return {t.Easy[l], t.Medium[l], t.Hard[l], t.VeryHard[l], t.Challenging[l]};
+    return {t.Easy[l], t.Medium[l], t.Hard[l], t.VeryHard[l], t.Challenging[l], t.Master[l]};
 }
 
 std::string noticeLevelName(const LanguageData& t, int l, int difficulty) {

@@ -2,6 +2,7 @@
 
 #include "opponents/rating/FieldRatingAI.h"
 #include "opponents/rule/Old2AI.h"
+#include "opponents/search/MasterAI.h"
 
 namespace quarnix {
 
@@ -15,6 +16,7 @@ std::function<std::unique_ptr<AIHolder>(OpponentEngine)>& installedFactory() {
 std::unique_ptr<AIHolder> createOpponent(OpponentEngine engine) {
     if (auto& factory = installedFactory()) return factory(engine);
     if (engine == OpponentEngine::Rating) return std::make_unique<FieldRatingAI>();
+    if (engine == OpponentEngine::Search) return std::make_unique<MasterAI>();
     return std::make_unique<Old2AI>();
 }
 

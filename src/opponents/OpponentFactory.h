@@ -1,16 +1,19 @@
 #pragma once
 
 #include "opponents/AIHolder.h"
+#include "storage/SessionData.h"
 
 #include <functional>
 #include <memory>
 
 namespace quarnix {
 
-enum class OpponentEngine { Rule, Rating };
+enum class OpponentEngine { Rule, Rating, Search };
 
-// Which engine serves a level: the rating-and-search engine above level 3.
+// Which engine serves a level: the rating-and-search engine above level 3, the searching engine for
+// Master.
 inline OpponentEngine engineForLevel(int level) {
+    if (level >= MasterLevel) return OpponentEngine::Search;
     return level > 3 ? OpponentEngine::Rating : OpponentEngine::Rule;
 }
 

@@ -80,6 +80,8 @@ std::string positionText(const GameRecord& record) {
            triple(start.mills, seats);
 }
 
+} // namespace
+
 std::string turnText(int board, const RecordEntry& entry) {
     if (entry.kind == RecordEntry::Kind::Out) return "out:" + std::to_string(entry.seat + 1);
     std::string text;
@@ -88,8 +90,6 @@ std::string turnText(int board, const RecordEntry& entry) {
     for (const Move& removal : entry.removals) text += "x" + pointName(board, removal.from);
     return text;
 }
-
-} // namespace
 
 std::string writeRecord(const GameRecord& record) {
     const RecordHeader& h = record.header;

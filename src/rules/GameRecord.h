@@ -74,6 +74,8 @@ StartPosition startPositionOf(const MillBoard& board, int toMove);
 int firstSeat(const GameRecord& record);
 
 std::string writeRecord(const GameRecord& record);
+// One turn in the move notation ("d2", "a1-a4xg7"), as the record writes it.
+std::string turnText(int board, const RecordEntry& entry);
 
 struct RecordError {
     int line = 0;

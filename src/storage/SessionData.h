@@ -8,6 +8,10 @@
 
 namespace quarnix {
 
+// The level above the five of the level list: the searching engine, "Master". A stored level, like
+// the five.
+inline constexpr int MasterLevel = 6;
+
 // The settings and hand-over state shared by the menu and the game screen for the whole run of the
 // application. Only the main thread touches it (the rating opponent's workers only read options).
 class SessionData {

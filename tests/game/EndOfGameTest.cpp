@@ -38,8 +38,9 @@ TEST_F(EndOfGame, AWinAgainstTheComputerIsCountedAndAnnounced) {
     EXPECT_FALSE(m.shown(widgets::DifficultyQuestion));
 }
 
+// Master (6) stands beside the five levels: no question leads to it or away from it.
 TEST_F(EndOfGame, TheThirdWinInARowOffersAHigherLevelButNeverAboveChallenging) {
-    for (int level : {4, 5}) {
+    for (int level : {4, 5, 6}) {
         SessionData::setDifficulty(level);
         SessionData::LastGameWon = 2;
         winOnce();

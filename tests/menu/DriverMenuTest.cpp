@@ -79,10 +79,10 @@ TEST_F(DriverMenuTest, WidgetCommandsRefuseWhatAPersonCouldNotDo) {
     run("press SettingClick");
     EXPECT_EQ(run("select Difficultydropdown x"),
               R"j({"ok":false,"error":"not a whole number for INDEX: x"})j");
-    EXPECT_EQ(run("select Difficultydropdown 5"),
-              R"j({"ok":false,"error":"no item 5 in Difficultydropdown (0 to 4)"})j");
-    EXPECT_TRUE(has(run("select Difficultydropdown 4"), R"("ok":true)"));
-    EXPECT_EQ(run("get SaveDifficulty"), R"j({"ok":true,"SaveDifficulty":5})j");
+    EXPECT_EQ(run("select Difficultydropdown 6"),
+              R"j({"ok":false,"error":"no item 6 in Difficultydropdown (0 to 5)"})j");
+    EXPECT_TRUE(has(run("select Difficultydropdown 5"), R"("ok":true)"));
+    EXPECT_EQ(run("get SaveDifficulty"), R"j({"ok":true,"SaveDifficulty":6})j");
 }
 
 TEST_F(DriverMenuTest, WidgetsListsTheScreensWidgetsWithTheirState) {

@@ -255,6 +255,7 @@ TEST_F(MenuStartTest, EveryTextComesFromTheMenuTableOfTheChosenLanguage) {
                           &L::Hard,
                           &L::VeryHard,
                           &L::Challenging,
+                          &L::Master,
                           &L::Pieces,
                           &L::Jump,
                           &L::OpenDataPrivacyPage,
@@ -314,8 +315,9 @@ TEST_F(MenuStartTest, LabelsTakeTheirOwnKeys) {
          })
         EXPECT_EQ(text(c.widget), c.expected) << c.widget;
     EXPECT_EQ(menu().widgets.find<platform::InputField>(mw::RoomnameInput)->placeholder, "Name eingeben...");
-    EXPECT_EQ(items(mw::Difficultydropdown),
-              (std::vector<std::string>{"Leicht", "Mittel", "Schwer", "Sehr schwer", "Herausfordernd"}));
+    EXPECT_EQ(
+        items(mw::Difficultydropdown),
+        (std::vector<std::string>{"Leicht", "Mittel", "Schwer", "Sehr schwer", "Herausfordernd", "Meister"}));
 }
 
 TEST_F(MenuStartTest, BackLeavesEveryPanelForTheMainMenuAndQuitsFromThere) {

@@ -55,7 +55,8 @@ TEST_F(SettingsPanelTest, LevelListStoresItsPositionPlusOne) {
     openPastConsent();
     press("SettingClick");
     EXPECT_EQ(selected(mw::Difficultydropdown), 2) << "Hard is the level of a new user";
-    for (int position = 0; position < 5; ++position) {
+    // The five levels, then Master.
+    for (int position = 0; position < 6; ++position) {
         SCOPED_TRACE(position);
         select(mw::Difficultydropdown, position);
         EXPECT_EQ(SessionData::SaveDifficulty, position + 1);

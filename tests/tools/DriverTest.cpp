@@ -93,6 +93,7 @@ TEST_F(DriverTest, StartsGamesAgainstRuleAndRatingOpponents) {
     for (const Case& c : {
              Case{"set SaveDifficulty 1", R"("opponents":[{"engine":"Old2AI",)"},
              Case{"set SaveDifficulty 5", R"("opponents":[{"engine":"FieldRatingAI",)"},
+             Case{"set SaveDifficulty 6", R"("opponents":[{"engine":"MasterAI",)"},
          }) {
         run("set CountOfRealPlayers 1");
         run(c.setup);
@@ -101,6 +102,32 @@ TEST_F(DriverTest, StartsGamesAgainstRuleAndRatingOpponents) {
         EXPECT_NE(started.find(c.opponents), std::string::npos) << started;
         EXPECT_EQ(run("press LeaveGame"), R"j({"ok":true})j");
     }
+}
+
+// Two people on board 0: after a7 g4 d7 g1 the first closes a7-d7-g7 by placing on g7. The hint
+// names that move and its removal without playing it; the analysis of the record marks the second
+// seat's g1, which let the mill happen, and is the same on every run.
+TEST_F(DriverTest, HintsTheMoveAndAnalysesTheRecordTheSameEveryTime) {
+    EXPECT_EQ(run("hint"), R"j({"ok":false,"error":"the game screen is not open (use start)"})j");
+    run("set CountOfRealPlayers 2");
+    run("set StartPlayer 0");
+    run("start");
+    for (int point : {0, 3, 1, 4}) {
+        run("tap " + std::to_string(point));
+        run("wait 1000");
+    }
+    const std::string hint = run("hint 20000");
+    EXPECT_EQ(hint.rfind(R"j({"ok":true,"seat":0,"move":"g7x)j", 0), 0u) << hint;
+    EXPECT_NE(hint.find(R"("from":null,"to":"g7")"), std::string::npos) << hint;
+    EXPECT_EQ(run("hint 20000"), hint) << "a hint plays nothing and repeats";
+    EXPECT_EQ(run("hint 0"), R"j({"ok":false,"error":"NODES must be at least 1"})j");
+
+    const std::string analysis = run("analyse 5000");
+    EXPECT_EQ(analysis.rfind(R"j({"ok":true,"nodes":5000,"moves":[{"entry":0,"seat":0,"played":"a7",)j", 0),
+              0u)
+        << analysis;
+    EXPECT_NE(analysis.find(R"("seat":1,"played":"g1","best":"g7")"), std::string::npos) << analysis;
+    EXPECT_EQ(run("analyse 5000"), analysis);
 }
 
 // Bytes that are not UTF-8 reach the driver as typed; the answer is still one line of JSON.

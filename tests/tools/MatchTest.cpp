@@ -30,7 +30,8 @@ TEST(MatchCommandLine, RefusesWhatItCannotPlayWithAClearReason) {
         {"--board 0 --seats 3 --levels 1,2,3 --games 3 --seed 1",
          "three seats play only on board 1, the hexagon"},
         {"--board 0 --seats 2 --levels 1 --games 3 --seed 1", "--levels needs one level per seat (2)"},
-        {"--board 0 --seats 2 --levels 1,6 --games 3 --seed 1", "levels are 1 to 5, got: 6"},
+        {"--board 0 --seats 2 --levels 1,7 --games 3 --seed 1",
+         "levels are 1 to 5, and 6 for Master, got: 7"},
         {"--board 1 --seats 3 --levels 1,4,2 --games 3 --seed 1",
          "levels 4 and 5 play only in two-seat games; three seats get rule opponents"},
         {"--board 0 --seats 2 --levels 1,2 --games x --seed 1", "--games needs a whole number, got: x"},
@@ -175,6 +176,34 @@ TEST(Match, PlaysWholeGamesOnEveryBoardWithoutAFault) {
             EXPECT_NE(game.outcome, Outcome::Error) << "board " << board << ": " << game.reason;
             EXPECT_GT(game.turns, 0);
         }
+    }
+}
+
+// Master on a node budget, so that the games replay: the referee judges every one of its moves and
+// removals, on every board, in either seat, and with three seats; a game ends by the rules, never
+// because the search ran out of its budget.
+TEST(Match, MasterPlaysWithinTheRulesOnEveryBoardAndReplays) {
+    struct Case {
+        const char* line;
+    };
+    const Case cases[] = {
+        {"--board 0 --seats 2 --levels 6,5"},
+        {"--board 1 --seats 2 --levels 5,6"},
+        {"--board 2 --seats 2 --levels 6,4 --option MultiSteal=true"},
+        {"--board 3 --seats 2 --levels 3,6 --option CrackMills=true --option MultiSteal=false"},
+        {"--board 4 --seats 2 --levels 6,5"},
+        {"--board 5 --seats 2 --levels 6,2 --option Jump=false"},
+        {"--board 1 --seats 3 --levels 6,3,3"},
+        {"--board 1 --seats 3 --levels 2,6,3 --option FairPlay=false"},
+    };
+    for (const Case& c : cases) {
+        MatchOptions o = options(std::string(c.line) + " --games 1 --seed 5 --master-nodes 4000 --hash 1");
+        const MatchReport first = playMatch(o);
+        ASSERT_EQ(first.games.size(), 1u);
+        const GameResult& game = first.games[0];
+        EXPECT_NE(game.outcome, Outcome::Error) << c.line << ": " << game.reason;
+        EXPECT_NE(game.outcome, Outcome::Unfinished) << c.line << ": " << game.reason;
+        EXPECT_EQ(signatureOf(playMatch(o).games), signatureOf(first.games)) << c.line;
     }
 }
 

@@ -51,6 +51,7 @@ Driver::Driver(platform::headless::HeadlessPlatform& platform_, bool interactive
     registerMenuCommands(*this);
     registerOnlineCommands(*this);
     registerRecordCommands(*this);
+    registerCoachCommands(*this);
 }
 
 void Driver::catchUp() {

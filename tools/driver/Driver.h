@@ -68,6 +68,7 @@ void registerGameCommands(Driver& driver);
 void registerMenuCommands(Driver& driver);
 void registerOnlineCommands(Driver& driver);
 void registerRecordCommands(Driver& driver);
+void registerCoachCommands(Driver& driver);
 // Presses the game screen's button that runs `handler` (Undoclick, LeaveGame, …). False when the
 // game screen is not open or no game button runs that handler; a CommandError when it is not shown.
 bool pressGameButton(Driver& driver, const std::string& handler);

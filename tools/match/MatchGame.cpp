@@ -5,6 +5,7 @@
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "opponents/OpponentFactory.h"
+#include "opponents/search/MasterAI.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rules/Random.h"
 #include "screens/Screens.h"
@@ -215,6 +216,13 @@ void GameRun::setUpSettings() {
     SessionData::LanguageNumber = 0;
     SessionData::PlayerNames = {std::string("Seat 0"), std::string("Seat 1"), std::string("Seat 2")};
     applyRuleOptions(options_);
+    MasterSettings& master = MasterSettings::current();
+    master = MasterSettings{};
+    if (options_.masterMilliseconds > 0 || options_.masterNodes > 0) {
+        master.moveMilliseconds = options_.masterMilliseconds;
+        master.moveNodes = options_.masterNodes;
+    }
+    if (options_.hashMegabytes > 0) master.tableMegabytes = options_.hashMegabytes;
 }
 
 GameResult GameRun::play() {

@@ -65,7 +65,8 @@ void checkLevels(const MatchOptions& o) {
     if (static_cast<int>(o.levels.size()) != o.seats)
         throw UsageError("--levels needs one level per seat (" + std::to_string(o.seats) + ")");
     for (int level : o.levels) {
-        if (level < 1 || level > 5) throw UsageError("levels are 1 to 5, got: " + std::to_string(level));
+        if (level < 1 || level > MasterLevel)
+            throw UsageError("levels are 1 to 5, and 6 for Master, got: " + std::to_string(level));
         if (engineForLevel(level) == OpponentEngine::Rating && o.seats == 3)
             throw UsageError("levels 4 and 5 play only in two-seat games; three seats get rule opponents");
     }
@@ -111,6 +112,12 @@ MatchOptions parseArguments(const std::vector<std::string>& args) {
             o.json = true;
         } else if (arg == "--records") {
             o.recordsDir = value();
+        } else if (arg == "--master-ms") {
+            o.masterMilliseconds = number<int>(value(), arg);
+        } else if (arg == "--master-nodes") {
+            o.masterNodes = number<long long>(value(), arg);
+        } else if (arg == "--hash") {
+            o.hashMegabytes = number<int>(value(), arg);
         } else {
             throw UsageError("unknown argument: " + arg);
         }
@@ -123,6 +130,8 @@ MatchOptions parseArguments(const std::vector<std::string>& args) {
     if (o.games < 1) throw UsageError("--games must be at least 1");
     if (o.jobs < 1) throw UsageError("--jobs must be at least 1");
     if (o.maxTurns < 1) throw UsageError("--max-turns must be at least 1");
+    if (o.masterMilliseconds < 0 || o.masterNodes < 0) throw UsageError("Master's budget cannot be negative");
+    if (o.hashMegabytes < 0 || o.hashMegabytes > 4096) throw UsageError("--hash is 1 to 4096 MB");
     checkLevels(o);
     return o;
 }

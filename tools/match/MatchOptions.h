@@ -26,6 +26,11 @@ struct MatchOptions {
     bool json = false;
     // Where each game's record goes, as game-N.record (none when empty).
     std::string recordsDir;
+    // How Master plays here: its think time per move, a node budget (for games that replay
+    // exactly), its table size. 0 keeps the game's own setting.
+    int masterMilliseconds = 0;
+    long long masterNodes = 0;
+    int hashMegabytes = 0;
 };
 
 // Reads the arguments after the program name; a UsageError for anything it cannot use.
@@ -36,6 +41,8 @@ void applyRuleOptions(const MatchOptions& options);
 inline constexpr const char* usageText =
     "usage: quarnix-match --board B --seats 2|3 --levels L0,L1[,L2] --games N --seed S [--jobs J]\n"
     "                     [--option NAME=VALUE ...] [--max-turns T] [--json] [--records DIR]\n"
+    "                     [--master-ms MS] [--master-nodes N] [--hash MB]\n"
+    "  levels: 1 to 5, and 6 for Master\n"
     "  options: Jump, CrackMills, MultiSteal, MorabarabaMultiSteal, FairPlay, TenPiecesMill (true|false),\n"
     "           MorabarabaMillPieces (10 to 12)\n";
 

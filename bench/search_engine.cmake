@@ -1,0 +1,1 @@
+quarnix_bench(search_engine_bench quarnix_opponents ${CMAKE_CURRENT_LIST_DIR}/search_engine_bench.cpp)

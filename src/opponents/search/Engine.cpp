@@ -1,0 +1,234 @@
+#include "opponents/search/Engine.h"
+
+#include "opponents/search/Evaluation.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quarnix::search {
+
+namespace {
+
+constexpr int Infinity = WinScore + 1;
+
+// Won and lost games keep their distance from the node they were found at, not from the root.
+int toTable(int score, int ply) {
+    return score > WinBound ? score + ply : score < -WinBound ? score - ply : score;
+}
+int fromTable(int score, int ply) {
+    return score > WinBound ? score - ply : score < -WinBound ? score + ply : score;
+}
+
+std::size_t slot(int point) {
+    return static_cast<std::size_t>(point + 1);
+}
+
+} // namespace
+
+Engine::Engine(int tableMegabytes) : table_(tableMegabytes) {}
+
+void Engine::clear() {
+    table_.clear();
+    killers_ = {};
+    history_ = {};
+}
+
+void Engine::setHistory(std::span<const std::uint64_t> ownerKeys) {
+    const std::size_t kept = std::min<std::size_t>(ownerKeys.size(), MaxHistory);
+    std::copy(ownerKeys.end() - static_cast<std::ptrdiff_t>(kept), ownerKeys.end(), gameHistory_.begin());
+    gameHistoryLength_ = static_cast<int>(kept);
+}
+
+bool Engine::outOfBudget() {
+    if (stopRequested_.load(std::memory_order_relaxed)) return true;
+    if (nodeBudget_ > 0 && nodes_ >= nodeBudget_) return true;
+    return timed_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= deadline_;
+}
+
+int Engine::repetitions(std::uint64_t owners, int ply) const {
+    int count = 0;
+    for (int i = 0; i < gameHistoryLength_; ++i)
+        if (gameHistory_[i] == owners) ++count;
+    // The root stands in the game's history already when the game gave it.
+    const bool rootKnown = gameHistoryLength_ > 0 && gameHistory_[gameHistoryLength_ - 1] == path_[0];
+    for (int i = rootKnown ? 1 : 0; i < ply; ++i)
+        if (pathIsTurnStart_[i] && path_[i] == owners) ++count;
+    return count;
+}
+
+void Engine::order(const SearchPosition& position, ActionList& actions, const TableEntry* entry, int ply,
+                   std::array<int, MaxActions>& scores) const {
+    const MillBoard& board = position.board();
+    const int mover = position.toMove();
+    for (int i = 0; i < actions.size(); ++i) {
+        const Move& a = actions[static_cast<std::size_t>(i)];
+        int score = history_[mover][slot(a.from)][slot(a.to)];
+        if (entry && entry->move.is(a)) {
+            score = 1 << 30;
+        } else if (a.kind == MoveKind::Removal) {
+            // Take the piece that threatens most: one of two in a mill with its third point free.
+            const int owner = board.ownerOf(a.from);
+            for (const MillRow& mill : board.NormalMills) {
+                if (mill[0] != a.from && mill[1] != a.from && mill[2] != a.from) continue;
+                int own = 0, empty = 0;
+                for (int p : mill) {
+                    own += board.ownerOf(p) == owner;
+                    empty += board.ownerOf(p) == -1;
+                }
+                if (own == 2 && empty == 1) score += 200'000;
+            }
+        } else {
+            if (closesMill(board, mover, a.to, a.from)) score += 1'000'000;
+            for (int other = 0; other < position.seats(); ++other)
+                if (other != mover && closesMill(board, other, a.to)) score += 500'000;
+            if (a == killers_[ply][0])
+                score += 400'000;
+            else if (a == killers_[ply][1])
+                score += 300'000;
+        }
+        scores[static_cast<std::size_t>(i)] = score;
+    }
+}
+
+int Engine::negamax(const SearchPosition& position, int depth, int alpha, int beta, int ply) {
+    pvLength_[ply] = ply;
+    ++nodes_;
+    if (outOfBudget()) stopped_ = true;
+    if (stopped_) return 0;
+
+    const int sign = sideSign(position.toMove());
+    path_[ply] = position.ownersKey();
+    pathIsTurnStart_[ply] = !position.removing();
+    if (!position.removing()) {
+        switch (position.outcomeFor(rootSeat_)) {
+        case Outcome::Won:
+            return sign * (WinScore - ply);
+        case Outcome::Lost:
+            return -sign * (WinScore - ply);
+        default:
+            break;
+        }
+        if (ply > 0 && (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
+            return -sign * contempt_;
+    }
+    if (depth <= 0 || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
+
+    const std::uint64_t key = position.key();
+    const TableEntry* entry = table_.probe(key);
+    const bool pvNode = beta - alpha > 1;
+    if (entry && !pvNode && entry->depth >= depth) {
+        const int score = fromTable(entry->score, ply);
+        if (entry->bound == Bound::Exact || (entry->bound == Bound::Lower && score >= beta) ||
+            (entry->bound == Bound::Upper && score <= alpha))
+            return score;
+    }
+
+    ActionList actions;
+    position.legalActions(actions);
+    if (actions.empty()) return sign * evaluate(position, rootSeat_);
+    std::array<int, MaxActions> scores;
+    order(position, actions, entry, ply, scores);
+
+    const int alphaAtStart = alpha;
+    int best = -Infinity;
+    Move bestMove = actions[0];
+    for (int i = 0; i < actions.size(); ++i) {
+        // Best first, picked as we go: a cut-off usually comes long before the list is sorted.
+        int pick = i;
+        for (int j = i + 1; j < actions.size(); ++j)
+            if (scores[static_cast<std::size_t>(j)] > scores[static_cast<std::size_t>(pick)]) pick = j;
+        std::swap(actions[static_cast<std::size_t>(i)], actions[static_cast<std::size_t>(pick)]);
+        std::swap(scores[static_cast<std::size_t>(i)], scores[static_cast<std::size_t>(pick)]);
+        const Move& action = actions[static_cast<std::size_t>(i)];
+
+        SearchPosition child = position;
+        child.play(action);
+        // A removal is part of the turn that earned it: it costs no depth.
+        const int childDepth = child.removing() ? depth : depth - 1;
+        const bool flip = sideSign(child.toMove()) != sign;
+        auto searchChild = [&](int a, int b, int d) {
+            return flip ? -negamax(child, d, -b, -a, ply + 1) : negamax(child, d, a, b, ply + 1);
+        };
+        int score;
+        if (i == 0) {
+            score = searchChild(alpha, beta, childDepth);
+        } else {
+            const bool quiet = scores[static_cast<std::size_t>(i)] < 300'000 && !child.removing();
+            const int reduced = depth >= 3 && i >= 4 && quiet ? childDepth - 1 : childDepth;
+            score = searchChild(alpha, alpha + 1, reduced);
+            if (score > alpha && (reduced < childDepth || score < beta))
+                score = searchChild(alpha, beta, childDepth);
+        }
+        if (stopped_) return 0;
+
+        if (score <= best) continue;
+        best = score;
+        bestMove = action;
+        if (score <= alpha) continue;
+        alpha = score;
+        pv_[ply][ply] = action;
+        for (int next = ply + 1; next < pvLength_[ply + 1]; ++next) pv_[ply][next] = pv_[ply + 1][next];
+        pvLength_[ply] = std::max(pvLength_[ply + 1], ply + 1);
+        if (alpha >= beta) {
+            if (action.kind != MoveKind::Removal && !(action == killers_[ply][0])) {
+                killers_[ply][1] = killers_[ply][0];
+                killers_[ply][0] = action;
+            }
+            int& h = history_[position.toMove()][slot(action.from)][slot(action.to)];
+            h = std::min(h + depth * depth, 250'000);
+            break;
+        }
+    }
+    const Bound bound = best <= alphaAtStart ? Bound::Upper : best >= beta ? Bound::Lower : Bound::Exact;
+    table_.store(key, toTable(best, ply), depth, bound, &bestMove);
+    return best;
+}
+
+SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limits, int perspective) {
+    const auto start = std::chrono::steady_clock::now();
+    stopRequested_.store(false, std::memory_order_relaxed);
+    stopped_ = false;
+    nodes_ = 0;
+    nodeBudget_ = limits.nodes;
+    timed_ = limits.milliseconds > 0;
+    deadline_ = start + std::chrono::milliseconds(limits.milliseconds);
+    rootSeat_ = perspective >= 0 ? perspective : root.toMove();
+    table_.newSearch();
+    killers_ = {};
+    for (auto& seat : history_)
+        for (auto& row : seat)
+            for (int& h : row) h /= 4;
+
+    SearchResult result;
+    ActionList actions;
+    root.legalActions(actions);
+    if (actions.empty()) return result;
+    result.found = true;
+    result.best = actions[0];
+    result.pv[0] = actions[0];
+    result.pvLength = 1;
+
+    const int maxDepth = std::clamp(limits.depth, 1, MaxPly - 4);
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        const int score = negamax(root, depth, -Infinity, Infinity, 0);
+        if (stopped_) break;
+        result.score = sideSign(root.toMove()) * score;
+        result.depth = depth;
+        result.pvLength = std::max(pvLength_[0], 1);
+        if (pvLength_[0] > 0) {
+            std::copy_n(pv_[0].begin(), pvLength_[0], result.pv.begin());
+            result.best = result.pv[0];
+        }
+        // A won or lost game found within this depth gets no better by looking further.
+        if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
+        if (actions.size() == 1 && timed_) break;
+        const auto spent = std::chrono::steady_clock::now() - start;
+        // The next iteration costs several times this one: do not start what cannot finish.
+        if (timed_ && spent * 5 > std::chrono::milliseconds(limits.milliseconds) * 2) break;
+    }
+    result.nodes = nodes_;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+} // namespace quarnix::search

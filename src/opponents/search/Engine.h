@@ -1,0 +1,88 @@
+#pragma once
+
+#include "opponents/search/SearchPosition.h"
+#include "opponents/search/TranspositionTable.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <span>
+
+namespace quarnix::search {
+
+inline constexpr int MaxPly = 64;
+// Owner hashes of the game's recent positions (the game keeps at most seven turns per seat).
+inline constexpr int MaxHistory = 32;
+
+// When a search stops. A node budget makes it the same on every run; a time budget is for play.
+struct SearchLimits {
+    long long nodes = 0;    // 0: no node budget
+    int milliseconds = 0;   // 0: no time budget
+    int depth = MaxPly - 4; // turns and removals to look ahead at most
+};
+
+// A search's answer: the best action and what follows it, the score for the seat to move, and how
+// far it got.
+struct SearchResult {
+    bool found = false;
+    Move best;
+    std::array<Move, MaxPly> pv{};
+    int pvLength = 0;
+    int score = 0; // for the seat it was asked for, in hundredths of a piece
+    int depth = 0; // of the last finished iteration
+    long long nodes = 0;
+    double seconds = 0;
+};
+
+// Alpha-beta (principal variation search) with iterative deepening, a transposition table, killer
+// and history move ordering. Two seats are a plain two-player game; three are played paranoid: the
+// seat at the root against the other two as one side. Paranoid keeps the search a two-sided
+// alpha-beta with all its cut-offs (max-n prunes hardly at all), and it is a sound lower bound of
+// what the seat achieves whatever the others do, which is what a computer seat needs most.
+class Engine {
+  public:
+    explicit Engine(int tableMegabytes = TranspositionTable::DefaultMegabytes);
+
+    // The game's recent positions (owner hashes, oldest first), for its repetition rule.
+    void setHistory(std::span<const std::uint64_t> ownerKeys);
+    // The score is for `perspective` (the seat to move when −1): an analysis judges a move by the
+    // position it left, from the mover's side, whoever moves next.
+    SearchResult search(const SearchPosition& root, const SearchLimits& limits, int perspective = -1);
+    // Asks a running search to stop (from any thread); it answers with what it has.
+    void stop() { stopRequested_.store(true, std::memory_order_relaxed); }
+    void clear();
+    // What a draw is worth to the seat at the root: a little less than nothing makes a player that
+    // is ahead play on, 0 judges neutrally (analysis).
+    void setContempt(int contempt) { contempt_ = contempt; }
+
+  private:
+    int negamax(const SearchPosition& position, int depth, int alpha, int beta, int ply);
+    int repetitions(std::uint64_t owners, int ply) const;
+    void order(const SearchPosition& position, ActionList& actions, const TableEntry* entry, int ply,
+               std::array<int, MaxActions>& scores) const;
+    bool outOfBudget();
+    int sideSign(int seat) const { return seat == rootSeat_ ? 1 : -1; }
+
+    TranspositionTable table_;
+    std::array<std::array<Move, 2>, MaxPly> killers_{};
+    // [seat][from + 1][to + 1] of moves that cut off, a removal under from = its point, to = −1.
+    std::array<std::array<std::array<int, MaxFieldSize + 1>, MaxFieldSize + 1>, 3> history_{};
+    std::array<std::array<Move, MaxPly>, MaxPly> pv_{};
+    std::array<int, MaxPly> pvLength_{};
+    std::array<std::uint64_t, MaxHistory> gameHistory_{};
+    int gameHistoryLength_ = 0;
+    std::array<std::uint64_t, MaxPly> path_{};
+    std::array<bool, MaxPly> pathIsTurnStart_{};
+
+    int rootSeat_ = 0;
+    int contempt_ = 0;
+    long long nodes_ = 0;
+    long long nodeBudget_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    bool timed_ = false;
+    bool stopped_ = false;
+    std::atomic<bool> stopRequested_{false};
+};
+
+} // namespace quarnix::search

@@ -1,0 +1,147 @@
+#include "opponents/search/Evaluation.h"
+
+#include <algorithm>
+#include <bitset>
+
+namespace quarnix::search {
+
+namespace {
+
+struct Weights {
+    static constexpr int closedMill = 12;
+    static constexpr int openMillPlacing = 22;
+    static constexpr int openMillReachable = 24;
+    static constexpr int openMillStuck = 6;
+    static constexpr int openMillJumping = 30;
+    static constexpr int doubleMill = 45;
+    static constexpr int freeStep = 5;
+    static constexpr int blockedPiece = 10;
+    // Against a seat that jumps, every own pair with its third point free is a threat it must answer.
+    static constexpr int threatAgainstJumper = 40;
+    // A mill the side to move can close now is most of a piece; two the other side can close at
+    // different points cannot both be stopped.
+    static constexpr int millToClose = 70;
+    static constexpr int fork = 60;
+    static constexpr int fewSteps = 30;
+};
+
+struct SeatScore {
+    int score = 0;
+    int threats = 0; // points where the seat closes a mill with its next move
+};
+
+bool neighbourOf(const MillBoard& board, int seat, int point, const MillRow& except) {
+    for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
+        if (n != -1 && board.ownerOf(n) == seat && n != except[0] && n != except[1] && n != except[2])
+            return true;
+    return false;
+}
+
+SeatScore seatScore(const SearchPosition& position, int seat, bool againstJumper) {
+    const MillBoard& board = position.board();
+    const int pieces = board.CurrentPlayerStones[seat];
+    if (pieces <= 0) return {};
+    const bool placing = board.StonesSet[seat] < board.PlayerStones;
+    const bool jumping = !placing && jumpsWith(pieces, position.options().Jump);
+    int score = PieceValue * pieces;
+    std::bitset<MaxFieldSize> threats;
+
+    for (const MillRow& mill : board.NormalMills) {
+        int own = 0, empty = 0, emptyPoint = -1;
+        for (int point : mill) {
+            const int owner = board.ownerOf(point);
+            if (owner == seat)
+                ++own;
+            else if (owner == -1) {
+                ++empty;
+                emptyPoint = point;
+            }
+        }
+        if (own == 3) {
+            score += Weights::closedMill;
+            // A mill one of whose pieces steps out to close another and back: it scores every turn.
+            for (int point : mill)
+                for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
+                    if (!placing && !jumping && n != -1 && board.ownerOf(n) == -1 &&
+                        closesMill(board, seat, n, point))
+                        score += Weights::doubleMill;
+        } else if (own == 2 && empty == 1) {
+            if (againstJumper && !placing) score += Weights::threatAgainstJumper;
+            const bool reachable = placing || jumping || neighbourOf(board, seat, emptyPoint, mill);
+            if (reachable) threats.set(static_cast<std::size_t>(emptyPoint));
+            if (placing)
+                score += Weights::openMillPlacing;
+            else if (jumping)
+                score += Weights::openMillJumping;
+            else
+                score += reachable ? Weights::openMillReachable : Weights::openMillStuck;
+        }
+    }
+
+    if (!jumping) {
+        int steps = 0;
+        for (int point = 0; point < board.FieldSize; ++point) {
+            if (board.ownerOf(point) != seat) continue;
+            int free = 0;
+            for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
+                if (n != -1 && board.ownerOf(n) == -1) ++free;
+            steps += free;
+            score += Weights::freeStep * free;
+            if (free == 0) score -= Weights::blockedPiece;
+        }
+        // A seat of two that cannot move has lost: few steps left near the moving phase are a danger
+        // of their own.
+        if (position.seats() == 2 && board.PlayerStones - board.StonesSet[seat] <= 2)
+            score -= Weights::fewSteps * std::max(0, 4 - steps);
+    }
+    return {score, static_cast<int>(threats.count())};
+}
+
+int threatBonus(const SearchPosition& position, int seat, const SeatScore& score) {
+    if (position.removing()) return 0;
+    if (position.toMove() == seat) return score.threats >= 1 ? Weights::millToClose : 0;
+    return score.threats >= 2 ? Weights::fork : 0;
+}
+
+} // namespace
+
+bool closesMill(const MillBoard& board, int seat, int point, int leaving) {
+    for (const MillRow& mill : board.NormalMills) {
+        if (mill[0] != point && mill[1] != point && mill[2] != point) continue;
+        bool closed = true;
+        for (int other : mill)
+            if (other != point && (board.ownerOf(other) != seat || other == leaving)) closed = false;
+        if (closed) return true;
+    }
+    return false;
+}
+
+int evaluate(const SearchPosition& position, int seat) {
+    const MillBoard& b = position.board();
+    auto jumps = [&](int s) {
+        return b.StonesSet[s] >= b.PlayerStones &&
+               jumpsWith(b.CurrentPlayerStones[s], position.options().Jump);
+    };
+    bool anotherJumps = false;
+    for (int s = 0; s < position.seats(); ++s)
+        if (s != seat && jumps(s)) anotherJumps = true;
+    const SeatScore own = seatScore(position, seat, anotherJumps);
+    const int mine = own.score + threatBonus(position, seat, own);
+    int others = 0, count = 0;
+    for (int s = 0; s < position.seats(); ++s) {
+        if (s == seat) continue;
+        const SeatScore other = seatScore(position, s, jumps(seat));
+        others += other.score + threatBonus(position, s, other);
+        ++count;
+    }
+    // The side to move has the next tempo.
+    const int tempo = position.toMove() == seat ? 8 : -8;
+    const int score = mine - (count > 0 ? others / count : 0) + tempo;
+    // Turns without a mill run towards a draw: an advantage that is not turned into a mill soon is
+    // worth less and less, so the engine presses on instead of shuffling.
+    const int limit = position.seats() == 3 ? 22 : 17;
+    const int left = std::max(limit - b.RoundWithoutMills, 1);
+    return score * (left + 2 * limit) / (3 * limit);
+}
+
+} // namespace quarnix::search

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "opponents/search/SearchPosition.h"
+
+namespace quarnix::search {
+
+// Scores in hundredths of a piece; a won game is far beyond any evaluation.
+inline constexpr int WinScore = 30000;
+inline constexpr int WinBound = WinScore - 1000; // scores beyond it are won or lost games
+inline constexpr int PieceValue = 100;
+
+// How good the position is for `seat`, against the others (in three seats against both, as the
+// search plays them as one side).
+int evaluate(const SearchPosition& position, int seat);
+
+// The points that would close a mill of `seat` if it stood there: the mill's other two are its own.
+// Used to order moves and to find threats.
+bool closesMill(const MillBoard& board, int seat, int point, int leaving = -1);
+
+} // namespace quarnix::search

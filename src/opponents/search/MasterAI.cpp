@@ -1,0 +1,120 @@
+#include "opponents/search/MasterAI.h"
+
+#include "opponents/GameView.h"
+#include "opponents/search/BackgroundWork.h"
+#include "opponents/search/GameSnapshot.h"
+#include "opponents/search/TurnChoice.h"
+#include "platform/Platform.h"
+
+#include <exception>
+#include <string>
+
+namespace quarnix {
+
+MasterSettings& MasterSettings::current() {
+    static MasterSettings settings;
+    return settings;
+}
+
+// One move choice in flight: the position it started from and what it found.
+struct MasterAI::Job {
+    Job(search::SearchPosition from, const FieldGrid& grid, search::SearchLimits budget, unsigned number)
+        : root(std::move(from)), Field(grid), limits(budget), ticket(number) {}
+    const search::SearchPosition root;
+    const FieldGrid Field;
+    const search::SearchLimits limits;
+    const unsigned ticket;
+    search::SearchResult result;
+    std::string failure;
+};
+
+MasterAI::MasterAI() = default;
+
+MasterAI::~MasterAI() {
+    // Stop the search and wait for it: the worker must not run on into an engine that is gone.
+    if (engine_) engine_->stop();
+    finishTask();
+}
+
+void MasterAI::Setup(int) {
+    finishTask();
+    if (!engine_) engine_ = std::make_unique<search::Engine>(MasterSettings::current().tableMegabytes);
+    engine_->setContempt(80);
+    plannedRemovals_.clear();
+}
+
+search::SearchLimits MasterAI::limits() const {
+    search::SearchLimits limits;
+    limits.milliseconds = MasterSettings::current().moveMilliseconds;
+    limits.nodes = MasterSettings::current().moveNodes;
+    return limits;
+}
+
+void MasterAI::finishTask() {
+    if (!job_) return;
+    pool_->waitIdle();
+    job_.reset();
+}
+
+void MasterAI::YourTurn() {
+    if (!main_) return;
+    finishTask();
+    if (!engine_) Setup(0);
+    if (!pool_) pool_ = std::make_unique<rating::WorkerPool>(1);
+    plannedRemovals_.clear();
+    engine_->setHistory(search::ownerKeys(main_->positionHistory(), main_->FieldSize));
+    auto job = std::make_shared<Job>(search::SearchPosition(*main_, main_->ruleOptions(), seat_),
+                                     main_->Field, limits(), ++generation_);
+
+    search::runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
+        try {
+            job->result = engine->search(job->root, job->limits);
+        } catch (const std::exception& failure) {
+            job->failure = failure.what();
+        } catch (...) {
+            job->failure = "unknown failure";
+        }
+        return std::function<void()>([this, job, alive] {
+            if (!alive.expired()) play(*job);
+        });
+    });
+    job_ = std::move(job);
+}
+
+void MasterAI::play(Job& job) {
+    if (job.ticket != generation_ || !main_) return;
+    if (!job.failure.empty()) {
+        platform::engine().errorLog().error("MasterAI: " + job.failure);
+        return;
+    }
+    // An undo or a restored game while the search ran: its move belongs to another position.
+    if (!job.result.found || main_->gameOver() || main_->whoseTurn() != seat_ || main_->Field != job.Field)
+        return;
+    plannedRemovals_ = search::plannedRemovals(job.result);
+    const Move& move = job.result.best;
+    if (move.kind == MoveKind::Placement) --piecesToPlace_;
+    main_->SetStoneTo(move.piece, move.to, seat_, false, true);
+}
+
+void MasterAI::Steal(int) {
+    if (!main_) return;
+    finishTask();
+    if (!engine_) Setup(0);
+    const RuleOptions options = main_->ruleOptions();
+    RemovalPhase phase;
+    phase.begin(removalOverAllOwed(*main_, seat_, options), main_->StonesToStealAdditional + 1);
+    // Nothing owed: the game passes the turn itself.
+    if (phase.over()) return;
+    search::SearchPosition position = search::SearchPosition::inRemoval(*main_, options, seat_, phase);
+
+    const search::RemovalList chosen = search::removalsFor(*engine_, position, plannedRemovals_);
+    plannedRemovals_.clear();
+    if (chosen.empty()) {
+        main_->NextPlayer();
+        return;
+    }
+    for (int i = 0; i < chosen.size(); ++i)
+        main_->StealStone(chosen[static_cast<std::size_t>(i)].piece, i + 1 == chosen.size(), true);
+}
+
+} // namespace quarnix

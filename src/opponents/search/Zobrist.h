@@ -1,0 +1,44 @@
+#pragma once
+
+#include "rules/Board.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quarnix::search {
+
+// Random keys for the position hash, fixed at compile time so that a hash (and with it every search
+// under a node budget) is the same in every run and on every machine.
+struct ZobristKeys {
+    std::array<std::array<std::uint64_t, MaxFieldSize>, 3> owner{};
+    std::array<std::uint64_t, 3> toMove{};
+    // Indexed by how many pieces the seat has placed: the pieces still to place differ by it.
+    std::array<std::array<std::uint64_t, PiecesPerSeatSlot + 1>, 3> placed{};
+    // Indexed by how many removals the mover still owes each seat (at most 7 told apart).
+    std::array<std::array<std::uint64_t, 8>, 3> removalsOwed{};
+};
+
+namespace detail {
+constexpr std::uint64_t splitMix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+constexpr ZobristKeys makeKeys() {
+    ZobristKeys keys;
+    std::uint64_t state = 0x5155415258ULL;
+    for (auto& row : keys.owner)
+        for (auto& key : row) key = splitMix(state);
+    for (auto& key : keys.toMove) key = splitMix(state);
+    for (auto& row : keys.placed)
+        for (auto& key : row) key = splitMix(state);
+    for (auto& row : keys.removalsOwed)
+        for (auto& key : row) key = splitMix(state);
+    return keys;
+}
+} // namespace detail
+
+inline constexpr ZobristKeys zobrist = detail::makeKeys();
+
+} // namespace quarnix::search
