@@ -47,16 +47,31 @@ TEST_F(AddressLimitsTest, SlowAndSilentConnectionsFromOneHostLeaveRoomForPlayers
     startServer(config);
 
     std::vector<std::unique_ptr<RawClient>> flood;
+    std::vector<bool> resetWhileWriting;
     for (int i = 0; i < 40; ++i) {
         flood.push_back(std::make_unique<RawClient>(server_->port(), "127.0.0.2"));
-        if (i % 2 == 0) flood.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgr"); // never finished
+        bool reset = false;
+        // A connection over the limit may be reset before its first bytes go out.
+        if (i % 2 == 0) {
+            try {
+                flood.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgr"); // never finished
+            } catch (const boost::system::system_error& e) {
+                reset = e.code() == boost::asio::error::connection_reset;
+                EXPECT_TRUE(reset) << e.what();
+            }
+        }
+        resetWhileWriting.push_back(reset);
     }
     ASSERT_TRUE(eventually([&] { return server_->refusedForAddress() >= 36; }));
     int ended = 0;
-    for (auto& c : flood) {
-        if (!c->endedWithin(std::chrono::milliseconds(1))) continue;
+    for (std::size_t i = 0; i < flood.size(); ++i) {
+        if (resetWhileWriting[i]) {
+            ++ended;
+            continue;
+        }
+        if (!flood[i]->endedWithin(std::chrono::milliseconds(1))) continue;
         ++ended;
-        EXPECT_EQ(c->howItEnded(), boost::asio::error::connection_reset);
+        EXPECT_EQ(flood[i]->howItEnded(), boost::asio::error::connection_reset);
     }
     EXPECT_EQ(ended, 36);
 
