@@ -5,6 +5,7 @@
 #include "screens/Screens.h"
 
 #include <QQmlContext>
+#include <QQuickStyle>
 #include <QtQml>
 
 #include <chrono>
@@ -74,10 +75,15 @@ bool Application::start() {
                                                                "from the screen");
         qmlRegisterUncreatableType<platform::qt::SpriteObject>("Quarnix", 1, 0, "SpriteObject",
                                                                "from the screen");
+        // The controls' style reads the screens' colours from here.
+        qmlRegisterSingletonType(QUrl("qrc:/qml/Theme.qml"), "Quarnix", 1, 0, "Theme");
+        QQuickStyle::setStyle("QuarnixStyle");
         return true;
     }();
     (void)registered;
     qml_ = std::make_unique<QQmlApplicationEngine>();
+    // Where the controls' style module lies.
+    qml_->addImportPath("qrc:/");
     qml_->rootContext()->setContextProperty("screenModel", model_.get());
     qml_->rootContext()->setContextProperty("boards", &boards_);
     qml_->rootContext()->setContextProperty("initialWidth", size_.width());

@@ -37,6 +37,8 @@ Item {
     Loader {
         id: loader
         width: view.width
+        // Given more height than it needs (beside a switch), a widget sits in the middle of it.
+        y: Math.max(0, (view.height - view.implicitHeight) / 2)
         sourceComponent: view.kind === "Label" ? label
                        : view.kind === "Button" ? (/^Field\dB$|^Field\dSelectBO?$/.test(view.name) ? boardTile : button)
                        : view.kind === "Toggle" ? toggle
@@ -77,6 +79,7 @@ Item {
                 width: /BackB?$/.test(view.name) && !/Start/.test(view.name) ? Math.min(parent.width, 160) : parent.width
                 flat: /BackB?$/.test(view.name) && !/Start/.test(view.name)
                 fallbackText: view.languageName(view.name)
+                choice: view.languageName(view.name) !== ""
                 picture: parent.pictureChild && view.name !== "SettingsButton" ? parent.pictureChild.picture : ""
                 pictureSize: 64
             }
@@ -304,7 +307,8 @@ Item {
                         item.onCard = Qt.binding(function() { return view.onCard })
                         item.width = Qt.binding(function() { return width })
                     }
-                    height: item ? item.height : 0
+                    // A text with a switch beside it takes the switch's height and sits level with it.
+                    height: item ? (besideSwitch ? Math.max(item.implicitHeight, 48) : item.height) : 0
                 }
             }
         }
