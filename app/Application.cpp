@@ -4,6 +4,8 @@
 
 #include "screens/Screens.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QtQml>
@@ -81,6 +83,8 @@ bool Application::start() {
         return true;
     }();
     (void)registered;
+    // The window's icon is the desktop entry's.
+    QGuiApplication::setWindowIcon(QIcon(":/desktop/quarnix.svg"));
     qml_ = std::make_unique<QQmlApplicationEngine>();
     // Where the controls' style module lies.
     qml_->addImportPath("qrc:/");

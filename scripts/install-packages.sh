@@ -17,7 +17,12 @@ if [ "${QUARNIX_WITH_WINDOW:-1}" = 1 ]; then
     packages+=(qt6-base-dev qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
                qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
                qml6-module-qtqml-workerscript qt6-multimedia-dev qt6-websockets-dev
-               qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+               qt6-qpa-plugins libgl-dev fonts-dejavu-core
+               # The window icon is the SVG of the desktop entry, read by Qt's SVG image plugin.
+               libqt6svg6
+               # The Debian package: cpack finds the binaries to strip and their libraries with
+               # `file`, and the package's AppStream metadata is checked with appstreamcli.
+               file appstream)
 fi
 if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then
     # A real BinaryFormatter for the file-format interoperability tests.
