@@ -235,6 +235,10 @@ int main(int argc, char** argv) {
         shots.save(*w, "02-menu");
         w->click("SettingsButton");
         shots.save(*w, "03-settings");
+        // An open list; a second click on it closes it again.
+        w->click("Difficultydropdown");
+        shots.save(*w, "03-settings-list-open");
+        w->click("Difficultydropdown");
         w->click("SettingsBackB");
         w->click("PlayOfflineB");
         w->click("FieldSelectionB");
@@ -244,6 +248,9 @@ int main(int argc, char** argv) {
             w->click(QString("Field%1SelectB").arg(board));
             shots.save(*w, QString("05-setup-board%1").arg(board));
         }
+        w->click("StartPlayerDropdown");
+        shots.save(*w, "05-setup-list-open");
+        w->click("StartPlayerDropdown");
     }
     // A game in progress on every board: a few pieces each, none in a mill.
     for (int board = 0; board < 6; ++board) {
