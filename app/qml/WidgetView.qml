@@ -9,6 +9,9 @@ Item {
     property var widget: null
     // Drawn on a light card (dark ink) rather than on the dark backdrop.
     property bool onCard: false
+    // A label that names the field or list right after it: it keeps closer to that than to what
+    // is above it.
+    property bool fieldCaption: false
     readonly property string name: widget ? widget.name : ""
     readonly property string kind: widget ? widget.kind : ""
 
@@ -62,7 +65,7 @@ Item {
             font.pixelSize: view.role() === "title" ? 28 : view.role() === "headline" ? 19 : view.role() === "small" ? 14 : 16
             font.bold: view.role() === "title" || view.role() === "headline"
             horizontalAlignment: view.role() === "title" ? Text.AlignHCenter : Text.AlignLeft
-            topPadding: view.role() === "headline" ? 10 : 0
+            topPadding: view.role() === "headline" ? 10 : view.fieldCaption ? 10 : 0
             Accessible.role: Accessible.StaticText
             Accessible.name: view.widget.text
         }
@@ -305,6 +308,10 @@ Item {
                     onLoaded: {
                         item.widget = modelData
                         item.onCard = Qt.binding(function() { return view.onCard })
+                        item.fieldCaption = Qt.binding(function() {
+                            return modelData.kind === "Label" && next !== null && next.shown
+                                   && (next.kind === "InputField" || next.kind === "Dropdown")
+                        })
                         item.width = Qt.binding(function() { return width })
                     }
                     // A text with a switch beside it takes the switch's height and sits level with it.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Quarnix
@@ -19,9 +20,10 @@ T.ComboBox {
     opacity: enabled ? 1 : 0.55
 
     delegate: ItemDelegate {
+        required property var modelData
+        required property int index
         width: ListView.view.width
-        text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole])
-                               : modelData
+        text: control.textRole ? modelData[control.textRole] : modelData
         font.bold: control.currentIndex === index
         highlighted: control.highlightedIndex === index
     }
@@ -40,18 +42,25 @@ T.ComboBox {
             height: 8
             rotation: control.popup.visible ? 180 : 0
             Behavior on rotation { NumberAnimation { duration: 120 } }
-            Repeater {
-                model: 2
-                Rectangle {
-                    width: 9.5
-                    height: 2.6
-                    radius: 1.3
-                    color: "white"
-                    antialiasing: true
-                    x: index === 0 ? -0.6 : 5.1
-                    y: 2.6
-                    rotation: index === 0 ? 40 : -40
-                }
+            Rectangle {
+                width: 9.5
+                height: 2.6
+                radius: 1.3
+                color: "white"
+                antialiasing: true
+                x: -0.6
+                y: 2.6
+                rotation: 40
+            }
+            Rectangle {
+                width: 9.5
+                height: 2.6
+                radius: 1.3
+                color: "white"
+                antialiasing: true
+                x: 5.1
+                y: 2.6
+                rotation: -40
             }
         }
     }
