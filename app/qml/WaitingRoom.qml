@@ -85,7 +85,10 @@ Column {
                 model: room.places
                 delegate: Item {
                     id: place
+                    required property var modelData
+                    required property int index
                     readonly property var entry: modelData
+                    objectName: "WaitingRoomPlace" + (index + 1)
                     visible: entry.shown
                     width: placesColumn.width
                     height: visible ? room.rowHeight : 0
@@ -93,7 +96,7 @@ Column {
                     Accessible.name: nameText.text
 
                     Rectangle {
-                        visible: index > 0
+                        visible: place.index > 0
                         width: parent.width
                         height: 1
                         color: Theme.cardLine
@@ -129,6 +132,7 @@ Column {
                     }
                     Text {
                         id: nameText
+                        objectName: "WaitingRoomName" + (place.index + 1)
                         anchors.left: face.right
                         anchors.leftMargin: 14
                         anchors.right: tick.left
@@ -153,6 +157,7 @@ Column {
                         border.width: 2
                         border.color: place.entry.wantsToStart ? Theme.accentDark : Theme.cardLine
                         Text {
+                            objectName: "WantsToStart" + (place.index + 1)
                             anchors.centerIn: parent
                             visible: place.entry.wantsToStart
                             text: "\u2713"
