@@ -197,6 +197,8 @@ Item {
                 textFormat: Text.StyledText
                 color: view.inkColour()
                 font.pixelSize: 16
+                // Nearer to its list than to what is above.
+                topPadding: 10
                 visible: text !== ""
             }
             // The start-player list reads as a sentence: "[name] starts."

@@ -164,9 +164,11 @@ void renderOnline(Shots& shots) {
     w->click("FieldSelectionBO");
     w->click("Field1SelectBO");
     w->click("PrivateRoomToggel");
+    // The room's field emptied, so that it shows its placeholder.
+    w->widget("RoomnameInput")->edit("");
+    shots.save(*w, "13-online-setup");
     w->widget("RoomnameInput")->edit("garden");
     w->widget("RoomnameInput")->endEdit("garden");
-    shots.save(*w, "13-online-setup");
     if (!w->click("SearchGameB") ||
         !w->waitFor([&] { return w->widget("WaitRoomPlayer1Name")->richText().contains("<b>"); }, 10000))
         return shots.fail("no waiting room");
