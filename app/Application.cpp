@@ -60,10 +60,11 @@ bool Application::start() {
     static const bool registered = [] {
         qml_register_types_Quarnix();
         QQuickStyle::setStyle("QuarnixStyle");
+        // Once a process: Qt Quick keeps the first choice, and warns at every later one.
+        chooseSceneGraphBackend();
         return true;
     }();
     (void)registered;
-    chooseSceneGraphBackend();
     // The window's icon is the desktop entry's.
     QGuiApplication::setWindowIcon(QIcon(":/desktop/quarnix.svg"));
     qml_ = std::make_unique<QQmlApplicationEngine>();

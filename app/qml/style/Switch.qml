@@ -30,7 +30,6 @@ T.Switch {
         Behavior on color { ColorAnimation { duration: 120 } }
 
         Rectangle {
-            id: knob
             width: 26
             height: 26
             radius: 13
