@@ -48,7 +48,7 @@ Item {
                     Flickable {
                         id: flick
                         anchors.fill: parent
-                        contentHeight: Math.max(height, holder.height + 48 + (page.panel.name === "Settings" ? 56 : 0))
+                        contentHeight: Math.max(height, holder.height + 48 + (page.panel.role === "settingsPage" ? 56 : 0))
                         clip: true
                         contentWidth: width
                         boundsBehavior: Flickable.StopAtBounds
@@ -85,7 +85,7 @@ Item {
                         // The window's own preference at the end of the settings page.
                         Switch {
                             objectName: "PlayAidsSwitch"
-                            visible: page.panel.name === "Settings"
+                            visible: page.panel.role === "settingsPage"
                             x: holder.x
                             y: holder.y + holder.height + 8
                             width: holder.width

@@ -67,6 +67,7 @@ Role roleOf(const platform::Widget& widget) {
         return Role::Plain;
     case Kind::Panel:
         if (name == "WaitRoom") return Role::WaitingRoom;
+        if (name == "Settings") return Role::SettingsPage;
         if (name.substr(0, 14) == "WaitRoomPlayer" && endsWith(name, "Bar")) return Role::RoomPlace;
         if (oneOf(name, {"PrivacyObject", "VersionHintObject"})) return Role::ModalCard;
         if (oneOf(name, {"FieldSelection", "FieldSelectionO"})) return Role::Picker;

@@ -32,6 +32,7 @@ struct Widget : ChangeSource {
         Picker,          // drawn over its page, not inside it
         ListSuffix,      // drawn beside the list that follows it, as the end of a sentence
         ShownByList,     // says what the list after it shows, so it is not drawn
+        SettingsPage,    // the settings, which the window ends with its own preferences
         // The waiting room, drawn by a layout of its own from these parts.
         WaitingRoom,
         RoomBoard,     // the picture of the board the room plays on

@@ -89,6 +89,8 @@ QString WidgetObject::role() const {
         return "listSuffix";
     case Role::ShownByList:
         return "shownByList";
+    case Role::SettingsPage:
+        return "settingsPage";
     case Role::WaitingRoom:
         return "waitingRoom";
     case Role::RoomBoard:
