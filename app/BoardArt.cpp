@@ -19,6 +19,18 @@ namespace {
 bool validBoard(int board) {
     return board >= 0 && board < BoardCount;
 }
+
+// The plate's wood, light at the top left and darker at the bottom right.
+const QColor woodLight(0xE9, 0xC9, 0x93);
+const QColor woodDark(0xD2, 0xA8, 0x6A);
+// The wood's colour at `t` along that diagonal (0…1).
+QColor woodAt(qreal t) {
+    t = std::clamp(t, 0.0, 1.0);
+    auto mix = [t](qreal a, qreal b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(mix(woodLight.redF(), woodDark.redF()),
+                            mix(woodLight.greenF(), woodDark.greenF()),
+                            mix(woodLight.blueF(), woodDark.blueF()));
+}
 } // namespace
 
 int BoardInfo::pointCount(int board) const {
@@ -43,6 +55,13 @@ QVariantList BoardInfo::lines(int board) const {
             out.push_back(QVariantList{a, b});
         }
     return out;
+}
+
+std::vector<BoardInfo::Bridge> BoardInfo::bridges(int board) {
+    // Board 5's wiring runs two of its short cross lines across its loop's uprights between
+    // points; the uprights go over.
+    if (board == 5) return {{{13, 20}, {16, 17}}, {{14, 23}, {16, 17}}, {{14, 23}, {19, 20}}};
+    return {};
 }
 
 qreal BoardInfo::pieceSize(int board) const {
@@ -116,8 +135,8 @@ void BoardPicture::paint(QPainter* painter) {
     // The plate: warm wood with a darker rim.
     const QRectF plate(4 * s, 4 * s, 992 * s, 992 * s);
     QLinearGradient wood(plate.topLeft(), plate.bottomRight());
-    wood.setColorAt(0, QColor(0xE9, 0xC9, 0x93));
-    wood.setColorAt(1, QColor(0xD2, 0xA8, 0x6A));
+    wood.setColorAt(0, woodLight);
+    wood.setColorAt(1, woodDark);
     painter->setPen(QPen(QColor(0x8A, 0x5A, 0x2B), std::max(1.0, 8 * s)));
     painter->setBrush(wood);
     painter->drawRoundedRect(plate, 40 * s, 40 * s);
@@ -130,6 +149,23 @@ void BoardPicture::paint(QPainter* painter) {
     for (const QVariant& line : lines) {
         const QVariantList pair = line.toList();
         painter->drawLine(info.point(board_, pair[0].toInt()) * s, info.point(board_, pair[1].toInt()) * s);
+    }
+    // Bridges: the upper line is drawn again over a cut in the lower one, the cut in the wood's
+    // colour at that spot, so that the crossing reads as two lines and never as a point.
+    for (const auto& bridge : BoardInfo::bridges(board_)) {
+        const QLineF over(info.point(board_, bridge.over.first) * s,
+                          info.point(board_, bridge.over.second) * s);
+        const QLineF under(info.point(board_, bridge.under.first) * s,
+                           info.point(board_, bridge.under.second) * s);
+        QPointF cross;
+        if (over.intersects(under, &cross) != QLineF::BoundedIntersection) continue;
+        const QLineF along = QLineF(cross, over.p2()).unitVector();
+        const QPointF reach = (along.p2() - along.p1()) * (lineWidth * 2.6);
+        const qreal alongPlate = (cross.x() + cross.y() - 8 * s) / (2 * 992 * s);
+        painter->setPen(QPen(woodAt(alongPlate), lineWidth * 3.4, Qt::SolidLine, Qt::FlatCap));
+        painter->drawLine(cross - reach, cross + reach);
+        painter->setPen(QPen(ink, lineWidth, Qt::SolidLine, Qt::FlatCap));
+        painter->drawLine(cross - reach * 1.2, cross + reach * 1.2);
     }
     // Points: a ring a piece fits on, so the empty places read as places.
     const qreal r = (compact_ ? 26 : 18) * s;

@@ -6,6 +6,9 @@
 #include <QQuickPaintedItem>
 #include <QVariantList>
 
+#include <utility>
+#include <vector>
+
 namespace quarnix::app {
 
 // The boards' geometry for the QML side: point positions (in the pieces' space, 0…1000 square),
@@ -19,6 +22,13 @@ class BoardInfo : public QObject {
     Q_INVOKABLE QPointF point(int board, int index) const;
     // Pairs of point numbers, each line once.
     Q_INVOKABLE QVariantList lines(int board) const;
+    // Where two lines cross with no point there, the upper one is drawn over a gap in the lower,
+    // so that the crossing cannot be taken for a point. Lines as pairs of point numbers.
+    struct Bridge {
+        std::pair<int, int> over;
+        std::pair<int, int> under;
+    };
+    static std::vector<Bridge> bridges(int board);
     Q_INVOKABLE qreal pieceSize(int board) const;
     Q_INVOKABLE QPointF supply(int stone) const;
     // The point the focus ring goes to from `from` for an arrow key (dx, dy in −1…1): a neighbour

@@ -10,10 +10,14 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/quarnix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/quarnix.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/io.github.quarnix.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnix)
 
-# `cpack --config <build>/app/CPackConfig.cmake` makes quarnix_<version>_<arch>.deb. The shared
-# libraries are found by dpkg-shlibdeps; the QML modules the window loads at run time are not
-# linked, so they are named here.
+# `cpack --config <build>/CPackConfig.cmake` makes quarnix_<version>_<arch>.deb; scripts/package.sh
+# does it from a Release build of its own. The binaries go in stripped. The shared libraries are
+# found by dpkg-shlibdeps; the QML modules and plugins the window loads at run time are not linked,
+# so they are named here.
 set(CPACK_PACKAGE_NAME quarnix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quarnix")
@@ -23,8 +27,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, fonts-dejavu-core")
+    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qt6-qpa-plugins, libqt6svg6, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

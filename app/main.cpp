@@ -6,16 +6,19 @@
 #include "storage/DataFolderLock.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
 
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 using quarnix::app::Application;
@@ -47,6 +50,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt keeps sockets and locks in a private runtime folder. A start outside a desktop session
+    // (a console, ssh) has none; give this run its own rather than let Qt warn and pick one in /tmp.
+    std::optional<QTemporaryDir> runtimeFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeFolder.emplace().isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName("quarnix");
     QGuiApplication::setOrganizationName("quarnix");

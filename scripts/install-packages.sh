@@ -18,8 +18,14 @@ if [ "${QUARNIX_WITH_WINDOW:-1}" = 1 ]; then
                qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
                qml6-module-qtqml-workerscript qt6-multimedia-dev qt6-websockets-dev
                qt6-qpa-plugins libgl-dev fonts-dejavu-core
-               # qmllint, run as a test over the window's QML; a real X server for bench/app/measure.sh.
-               qt6-declarative-dev-tools qml6-module-qtqml xvfb xauth)
+               # qmllint, run as a test over the window's QML (the models' types for the style's
+               # lists); a real X server for bench/app/measure.sh.
+               qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models xvfb xauth
+               # The window icon is the SVG of the desktop entry, read by Qt's SVG image plugin.
+               libqt6svg6
+               # The Debian package: cpack finds the binaries to strip and their libraries with
+               # `file`, and the package's AppStream metadata is checked with appstreamcli.
+               file appstream)
 fi
 if [ "${QUARNIX_WITH_MONO:-1}" = 1 ]; then
     # A real BinaryFormatter for the file-format interoperability tests.

@@ -10,6 +10,9 @@ mkdir -p "$data"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display here: drawing the menu off screen instead."
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-    QT_QPA_PLATFORM=offscreen exec "$root/build/app/quarnix" --data "$data" --screenshot "$root/build/menu.png"
+    QT_QPA_PLATFORM=offscreen "$root/build/app/quarnix" --data "$data" --screenshot "$root/build/menu.png"
+    exit
 fi
-exec "$root/build/app/quarnix" --data "$data"
+# Not exec: the game times its first frame from its own process's start, and an exec'd process
+# would start with this script, build included.
+"$root/build/app/quarnix" --data "$data"

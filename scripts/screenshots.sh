@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Renders the game window's screens offscreen into build/screenshots/<language>-<size>/, for a person
 # to look at: consent, menu, settings, the local setup of every board, a game on each board, the
-# removal prompt, the questions and an end of game, in English and German, phone and desktop size.
+# removal prompt, the questions and an end of game, and online (against a room server of this run on
+# loopback and driver processes as the other players) the setup, the waiting room with two and three
+# players and a game a player left; in English and German, phone and desktop size, and the phone on a
+# screen of twice the pixel density.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -12,9 +15,11 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 status=0
 for language in en de; do
-    for size in phone:405x720 desktop:1280x800; do
-        "$build/tests/app/quarnix-screenshots" --lang "$language" --size "${size#*:}" \
-            --out "$out/$language-${size%%:*}" || status=1
+    # name:size:scale; the scaled phone is a high-density screen.
+    for shot in phone:405x720:1 desktop:1280x800:1 phone-2x:405x720:2; do
+        IFS=: read -r name size scale <<<"$shot"
+        QT_SCALE_FACTOR=$scale "$build/tests/app/quarnix-screenshots" --lang "$language" --size "$size" \
+            --out "$out/$language-$name" || status=1
     done
 done
 echo "screenshots in $out"

@@ -16,6 +16,10 @@ Button {
     property bool secondary: false
     // Drawn on a light card rather than on the dark backdrop.
     property bool lightGround: false
+    // One of a set of choices (the languages): the one that cannot be pressed is the one chosen,
+    // so it looks chosen, not switched off; the others look like plain options.
+    property bool choice: false
+    readonly property bool chosen: choice && !enabled && visible
 
     objectName: widget ? widget.name : ""
     visible: widget ? widget.shown : false
@@ -25,6 +29,8 @@ Button {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.checkable: choice
+    Accessible.checked: chosen
     padding: 10
     implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
     onClicked: if (widget) widget.click()
@@ -50,19 +56,33 @@ Button {
             minimumPixelSize: 11
             horizontalAlignment: control.picture !== "" ? Text.AlignLeft : Text.AlignHCenter
             font.pixelSize: 17
-            font.bold: !control.flat
+            font.bold: !control.flat || control.chosen
             color: control.secondary ? (control.lightGround ? Theme.accentDark : Theme.onDark)
-                 : control.flat ? Theme.onDark : (control.enabled ? "white" : "#e6e6e6")
+                 : control.flat || (control.choice && !control.chosen) ? Theme.onDark
+                 : (control.enabled || control.chosen ? "white" : "#e6e6e6")
         }
     }
     background: Rectangle {
         radius: Theme.radius
-        color: control.secondary ? (control.down ? (control.lightGround ? Theme.cardLine : Theme.backdropLight) : "transparent")
+        color: control.chosen ? Theme.accent
+             : control.secondary ? (control.down ? (control.lightGround ? Theme.cardLine : Theme.backdropLight) : "transparent")
+             : control.choice ? (control.down ? Theme.backdropLight : control.hovered ? "#34ffffff" : "transparent")
              : control.flat ? (control.down ? Theme.backdropLight : "transparent")
              : !control.enabled ? Theme.disabled
              : control.down ? Theme.accentDark : control.hovered ? Theme.accentLight : Theme.accent
-        border.width: control.secondary ? 2 : control.flat ? 1 : 0
-        border.color: control.secondary ? (control.lightGround ? Theme.accentDark : Theme.accentLight) : Theme.onDarkSoft
+        border.width: control.secondary ? 2 : control.flat || control.choice ? 1 : 0
+        border.color: control.secondary ? (control.lightGround ? Theme.accentDark : Theme.accentLight)
+                    : control.chosen ? Theme.accentLight : Theme.onDarkSoft
+        // The chosen one's tick, so that the choice reads without the colour too.
+        Text {
+            visible: control.chosen
+            anchors.verticalCenter: parent.verticalCenter
+            x: 14
+            text: "\u2713"
+            color: "white"
+            font.pixelSize: 18
+            font.bold: true
+        }
         FocusRing {
             visible: control.visualFocus
             gap: 0

@@ -48,7 +48,7 @@ Item {
                     Flickable {
                         id: flick
                         anchors.fill: parent
-                        contentHeight: Math.max(height, holder.height + 48 + (page.panel.name === "Settings" ? 56 : 0))
+                        contentHeight: Math.max(height, holder.height + 48 + (page.panel.role === "settingsPage" ? 56 : 0))
                         clip: true
                         contentWidth: width
                         boundsBehavior: Flickable.StopAtBounds
@@ -63,12 +63,19 @@ Item {
                             width: Math.min(flick.width - 24, page.modal ? 520 : 600)
                             x: (flick.width - width) / 2
                             y: page.modal ? Math.max(24, (flick.height - height) / 2) : 24
-                            height: content.height + (page.modal ? 48 : 0)
+                            height: (waitingRoom.item ? (waitingRoom.item as Item).height : content.height) + (page.modal ? 48 : 0)
                             radius: Theme.radius * 1.5
                             color: page.modal ? Theme.card : "transparent"
+                            // The waiting room has a layout of its own.
+                            Loader {
+                                id: waitingRoom
+                                active: page.panel.role === "waitingRoom"
+                                width: parent.width
+                                sourceComponent: WaitingRoomPanel { widget: page.panel }
+                            }
                             WidgetView {
                                 id: content
-                                widget: page.panel
+                                widget: waitingRoom.active ? null : page.panel
                                 lightGround: page.modal
                                 x: page.modal ? 24 : 0
                                 y: page.modal ? 24 : 0
@@ -78,7 +85,7 @@ Item {
                         // The window's own preference at the end of the settings page.
                         Switch {
                             objectName: "PlayAidsSwitch"
-                            visible: page.panel.name === "Settings"
+                            visible: page.panel.role === "settingsPage"
                             x: holder.x
                             y: holder.y + holder.height + 8
                             width: holder.width

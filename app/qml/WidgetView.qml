@@ -9,6 +9,9 @@ Item {
     property var widget: null
     // Drawn on a light card (dark ink) rather than on the dark backdrop.
     property bool lightGround: false
+    // A label that names the field or list right after it: it keeps closer to that than to what
+    // is above it.
+    property bool fieldCaption: false
     readonly property string name: widget ? widget.name : ""
     readonly property string kind: widget ? widget.kind : ""
 
@@ -36,6 +39,8 @@ Item {
     Loader {
         id: loader
         width: view.width
+        // Given more height than it needs (beside a switch), a widget sits in the middle of it.
+        y: Math.max(0, (view.height - view.implicitHeight) / 2)
         sourceComponent: view.kind === "Label" ? label
                        : view.kind === "Button" ? (view.widgetRole === "boardTile" || view.widgetRole === "boardShortcut" ? boardTile : button)
                        : view.kind === "Toggle" ? toggle
@@ -59,7 +64,7 @@ Item {
             font.pixelSize: view.role() === "title" ? 28 : view.role() === "headline" ? 19 : view.role() === "small" ? 14 : 16
             font.bold: view.role() === "title" || view.role() === "headline"
             horizontalAlignment: view.role() === "title" ? Text.AlignHCenter : Text.AlignLeft
-            topPadding: view.role() === "headline" ? 10 : 0
+            topPadding: view.role() === "headline" ? 10 : view.fieldCaption ? 10 : 0
             Accessible.role: Accessible.StaticText
             Accessible.name: view.widget.text
         }
@@ -76,6 +81,7 @@ Item {
                 width: view.widgetRole === "back" ? Math.min(parent.width, 160) : parent.width
                 flat: view.widgetRole === "back"
                 fallbackText: view.languageName(view.name)
+                choice: view.widgetRole === "languageChoice"
                 picture: parent.pictureChild && view.widgetRole !== "attentionButton" ? parent.pictureChild.picture : ""
                 pictureSize: 64
             }
@@ -190,6 +196,8 @@ Item {
                 textFormat: Text.StyledText
                 color: view.inkColour()
                 font.pixelSize: 16
+                // Nearer to its list than to what is above.
+                topPadding: 10
                 visible: text !== ""
             }
             // The start-player list reads as a sentence: "[name] starts."
@@ -267,7 +275,7 @@ Item {
     Component {
         id: image
         Picture {
-            implicitHeight: view.widgetRole === "smallPicture" ? 40 : 64
+            implicitHeight: 64
             picture: view.widget.picture
             name: view.name
         }
@@ -302,9 +310,14 @@ Item {
                     onLoaded: {
                         item.widget = modelData
                         item.lightGround = Qt.binding(function() { return view.lightGround })
+                        item.fieldCaption = Qt.binding(function() {
+                            return modelData.kind === "Label" && next !== null && next.shown
+                                   && (next.kind === "InputField" || next.kind === "Dropdown")
+                        })
                         item.width = Qt.binding(function() { return width })
                     }
-                    height: item ? (item as Item).height : 0
+                    // A text with a switch beside it takes the switch's height and sits level with it.
+                    height: item ? (besideSwitch ? Math.max((item as Item).implicitHeight, 48) : (item as Item).height) : 0
                 }
             }
         }

@@ -42,6 +42,7 @@ constexpr std::array labelTexts{
     LabelText{w::GeneralHeadline, &L::General},
     LabelText{w::LanguageText, &L::Language},
     LabelText{w::SoundeffecsToggelHeadline, &L::Soundeffecs},
+    LabelText{w::DifficultyText, &L::Computer},
     LabelText{w::JumpHeadline, &L::Jump},
     LabelText{w::JumpDes, &L::JumpDescription},
     LabelText{w::UndoHeadline, &L::UndoHeadline},

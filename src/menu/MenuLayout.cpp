@@ -205,6 +205,7 @@ void MenuS::buildSettings() {
     SoundeffecsToggel = toggle(menuwidgets::SoundeffecsToggel, [this](bool on) { Soundeffects_change(on); });
     Difficultydropdown = &widgets.add<Dropdown>(str(menuwidgets::Difficultydropdown), scroll);
     Difficultydropdown->onValueChanged = [this](int) { DifficultyDropdownChange(); };
+    widgets.add<Label>(str(DifficultyText), str(menuwidgets::Difficultydropdown));
     widgets.add<Label>(str(JumpHeadline), scroll);
     widgets.add<Label>(str(JumpDes), scroll);
     JumpToggel = toggle(menuwidgets::JumpToggel, [this](bool) { JumpChange(); });

@@ -35,6 +35,8 @@ Role labelRole(std::string_view name) {
     if (contains(name, "Headline") || contains(name, "DiamopndMill")) return Role::Headline;
     if (name == "PlayercountLabel") return Role::ShownByList;
     if (name == "StartPlayerText") return Role::ListSuffix;
+    if (name == "CountdownText") return Role::Countdown;
+    if (name.substr(0, 14) == "WaitRoomPlayer" && endsWith(name, "Name")) return Role::PlaceName;
     if (contains(name, "Des") || contains(name, "Info") || contains(name, "PAcceptText"))
         return Role::Description;
     return Role::Plain;
@@ -44,6 +46,7 @@ Role buttonRole(std::string_view name) {
     if (boardButton(name, "B")) return Role::BoardShortcut;
     if (boardButton(name, "SelectB") || boardButton(name, "SelectBO")) return Role::BoardTile;
     if ((endsWith(name, "BackB") || endsWith(name, "Back")) && !contains(name, "Start")) return Role::Back;
+    if (name == "LeaveRoomB") return Role::Back;
     if (oneOf(name, {"DE", "EN"})) return Role::LanguageChoice;
     if (name == "SettingsButton") return Role::AttentionButton;
     return Role::Plain;
@@ -57,11 +60,15 @@ Role roleOf(const platform::Widget& widget) {
     case Kind::Button:
         return buttonRole(name);
     case Kind::Image:
-        return name.substr(0, 8) == "Waitroom" || endsWith(name, "Wantstart") ||
-                       name.substr(0, 13) == "WaitForPlayer"
-                   ? Role::SmallPicture
-                   : Role::Plain;
+        if (name == "WaitRoomFieldImage") return Role::RoomBoard;
+        if (name.substr(0, 8) == "Waitroom") return Role::PlacePicture;
+        if (endsWith(name, "Wantstart")) return Role::WantStartMark;
+        if (name.substr(0, 13) == "WaitForPlayer") return Role::WaitingMark;
+        return Role::Plain;
     case Kind::Panel:
+        if (name == "WaitRoom") return Role::WaitingRoom;
+        if (name == "Settings") return Role::SettingsPage;
+        if (name.substr(0, 14) == "WaitRoomPlayer" && endsWith(name, "Bar")) return Role::RoomPlace;
         if (oneOf(name, {"PrivacyObject", "VersionHintObject"})) return Role::ModalCard;
         if (oneOf(name, {"FieldSelection", "FieldSelectionO"})) return Role::Picker;
         return Role::Plain;

@@ -65,6 +65,9 @@ inline constexpr std::string_view EN = "EN";
 inline constexpr std::string_view SoundeffecsToggelHeadline = "SoundeffecsToggelHeadline";
 inline constexpr std::string_view SoundeffecsToggel = "SoundeffecsToggel";
 inline constexpr std::string_view Difficultydropdown = "Difficultydropdown";
+// The level list's caption: the level is the computer's, and without it the list read as part of
+// the sound switch above it.
+inline constexpr std::string_view DifficultyText = "DifficultyText";
 inline constexpr std::string_view JumpHeadline = "JumpHeadline";
 inline constexpr std::string_view JumpDes = "JumpDes";
 inline constexpr std::string_view JumpToggel = "JumpToggel";

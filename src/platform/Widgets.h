@@ -28,11 +28,20 @@ struct Widget : ChangeSource {
         BoardShortcut, // a board picture that starts a game on it
         LanguageChoice,
         AttentionButton, // a button whose picture is an attention mark, not an icon
-        SmallPicture,
-        ModalCard,   // a page drawn as a card over what is under it
-        Picker,      // drawn over its page, not inside it
-        ListSuffix,  // drawn beside the list that follows it, as the end of a sentence
-        ShownByList, // says what the list after it shows, so it is not drawn
+        ModalCard,       // a page drawn as a card over what is under it
+        Picker,          // drawn over its page, not inside it
+        ListSuffix,      // drawn beside the list that follows it, as the end of a sentence
+        ShownByList,     // says what the list after it shows, so it is not drawn
+        SettingsPage,    // the settings, which the window ends with its own preferences
+        // The waiting room, drawn by a layout of its own from these parts.
+        WaitingRoom,
+        RoomBoard,     // the picture of the board the room plays on
+        RoomPlace,     // one place of the room, holding the four below
+        PlaceName,     // the name of the place's player
+        PlacePicture,  // the player's picture
+        WantStartMark, // shown while the player wants to start
+        WaitingMark,   // shown while the place waits for a player
+        Countdown,     // the seconds to the start, empty while none runs
     };
 
     Widget(std::string name_, Kind kind_) : name(std::move(name_)), kind(kind_) {}

@@ -1,6 +1,7 @@
 // The drawn boards: every point inside the picture and a piece's width from every other, every
-// mill one straight row of three, no line running under a point it does not join, and every
-// point reachable by the keyboard's arrows.
+// mill one straight row of three, no line running under a point it does not join, no two lines
+// crossing where there is no point unless the drawing bridges that crossing, and every point
+// reachable by the keyboard's arrows.
 #include "game/BoardLayout.h"
 #include "BoardArt.h"
 #include "rules/Board.h"
@@ -8,9 +9,11 @@
 #include <QObject>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 using quarnix::BoardLayout;
 using quarnix::geometryOf;
@@ -23,6 +26,12 @@ const std::set<std::pair<int, int>> bentMills = {};
 
 double distance(Vec2 a, Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+// Whether the open segments a–b and c–d cross: each pair's ends lie strictly on both sides of the
+// other's line. Lines that meet at a shared point are no crossing.
+bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    auto side = [](Vec2 p, Vec2 q, Vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
 }
 // How far p lies from the segment a–b, and where along it (0 at a, 1 at b).
 std::pair<double, double> offSegment(Vec2 p, Vec2 a, Vec2 b) {
@@ -42,6 +51,8 @@ class BoardLayoutTest : public QObject {
     void millsAreStraightRows();
     void linesPassNoOtherPoint_data() { boards(); }
     void linesPassNoOtherPoint();
+    void linesCrossOnlyAtPointsOrBridges_data() { boards(); }
+    void linesCrossOnlyAtPointsOrBridges();
     void arrowsReachEveryPoint_data() { boards(); }
     void arrowsReachEveryPoint();
     void supplyRowsLieBelowTheBoard();
@@ -98,6 +109,39 @@ void BoardLayoutTest::linesPassNoOtherPoint() {
                          qPrintable(QString("line %1-%2 runs under point %3").arg(a).arg(b).arg(p)));
             }
         }
+}
+
+void BoardLayoutTest::linesCrossOnlyAtPointsOrBridges() {
+    QFETCH(int, board);
+    const quarnix::app::BoardInfo info;
+    const auto at = BoardLayout::pointPositions(board);
+    std::vector<std::pair<int, int>> lines;
+    for (const QVariant& line : info.lines(board)) {
+        const QVariantList pair = line.toList();
+        lines.emplace_back(pair[0].toInt(), pair[1].toInt());
+    }
+    auto sameLine = [](std::pair<int, int> x, std::pair<int, int> y) {
+        return std::minmax(x.first, x.second) == std::minmax(y.first, y.second);
+    };
+    std::vector<quarnix::app::BoardInfo::Bridge> bridges = info.bridges(board);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size(); ++j) {
+            const auto [a, b] = lines[i];
+            const auto [c, d] = lines[j];
+            if (!segmentsCross(at[a], at[b], at[c], at[d])) continue;
+            const auto bridged = std::find_if(bridges.begin(), bridges.end(), [&](const auto& bridge) {
+                return (sameLine(bridge.over, lines[i]) && sameLine(bridge.under, lines[j])) ||
+                       (sameLine(bridge.over, lines[j]) && sameLine(bridge.under, lines[i]));
+            });
+            QVERIFY2(bridged != bridges.end(),
+                     qPrintable(
+                         QString("lines %1-%2 and %3-%4 cross without a point").arg(a).arg(b).arg(c).arg(d)));
+            bridges.erase(bridged);
+        }
+    // Every bridge drawn spans a real crossing.
+    QVERIFY2(bridges.empty(), qPrintable(QString("bridge over %1-%2 crosses nothing")
+                                             .arg(bridges.empty() ? 0 : bridges.front().over.first)
+                                             .arg(bridges.empty() ? 0 : bridges.front().over.second)));
 }
 
 void BoardLayoutTest::arrowsReachEveryPoint() {

@@ -2,7 +2,9 @@
 // local setup, and the first moves of a two-person game, checked against the game controller.
 #include "WindowDriver.h"
 
+#include <QIcon>
 #include <QObject>
+#include <QQuickStyle>
 #include <QTest>
 
 using quarnix::Main;
@@ -14,6 +16,7 @@ class GameWindowTest : public QObject {
     void twoPeoplePlayToARemoval_data();
     void twoPeoplePlayToARemoval();
     void keyboardAloneStartsAndPlays();
+    void settingsReadAsTheyAre();
 };
 
 namespace {
@@ -163,6 +166,32 @@ void GameWindowTest::keyboardAloneStartsAndPlays() {
     // Escape is the back key: it leaves the game for the menu.
     w.key(Qt::Key_Escape);
     QTRY_COMPARE(w.screenName(), QString("Menu"));
+}
+
+void GameWindowTest::settingsReadAsTheyAre() {
+    WindowDriver w("German");
+    QVERIFY(w.started);
+    // The window wears the game's controls and its icon (the SVG really is read).
+    QCOMPARE(QQuickStyle::name(), QString("QuarnixStyle"));
+    QVERIFY(!QGuiApplication::windowIcon().pixmap(64).isNull());
+    QVERIFY(w.click("PContinueB"));
+    QVERIFY(w.click("SettingsButton"));
+    QTRY_VERIFY(w.widget("Settings")->shown());
+
+    // The language in use is the one that looks chosen, before and after a change.
+    auto chosen = [&](const char* name) { return w.item(name)->property("chosen").toBool(); };
+    QVERIFY(chosen("DE") && !chosen("EN"));
+    QVERIFY(w.click("EN"));
+    QTRY_VERIFY(chosen("EN") && !chosen("DE"));
+
+    // A switch sits level with the text beside it, one line of text or two.
+    for (const auto& [text, toggle] :
+         {std::pair{"UndoDescription", "UndoToggle"}, {"JumpDes", "JumpToggel"}}) {
+        QQuickItem* label = w.item(text);
+        QQuickItem* sw = w.item(toggle);
+        QVERIFY2(label && sw, text);
+        QVERIFY2(std::abs(w.centre(label).y() - w.centre(sw).y()) < 2, text);
+    }
 }
 
 QTEST_MAIN(GameWindowTest)

@@ -1,13 +1,14 @@
 // The window plays online over Qt WebSockets: against a real quarnix-rooms on this machine, the
 // menu connects, its search button comes alive once the lobby is joined, and a search opens the
-// waiting room with the player in it; in a game, a player whose connection drops shows as
-// reconnecting on its name bar.
+// waiting room with the player in it, drawn in its place, with the want-start tick where it belongs;
+// in a game, a player whose connection drops shows as reconnecting on its name bar.
 #include "WindowDriver.h"
 
 #include "online/Online.h"
 
 #include <QObject>
 #include <QProcess>
+#include <QQuickItem>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
@@ -70,6 +71,18 @@ void OnlineWindowTest::searchOpensTheWaitingRoom() {
         searchFromTheMenu(w);
         // The player's own entry, in bold, once the room is there.
         QTRY_VERIFY_WITH_TIMEOUT(w.widget("WaitRoomPlayer1Name")->richText().contains("<b>"), 10000);
+        // The waiting room draws the player in the first place and the second one waiting; pressing
+        // "Start now" puts the tick on the player's own place, and only there.
+        auto shownText = [&](const QString& name) {
+            QQuickItem* it = w.item(name);
+            return it ? it->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(shownText("WaitingRoomName1"), w.widget("WaitRoomPlayer1Name")->richText());
+        QVERIFY(shownText("WaitingRoomName2").contains("\u2022"));
+        QVERIFY(!w.item("WantsToStart1"));
+        QVERIFY(w.click("StartNowB"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.item("WantsToStart1") != nullptr, 5000);
+        QVERIFY(!w.item("WantsToStart2"));
     }
     stopServer(server);
 }

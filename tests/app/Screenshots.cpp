@@ -3,9 +3,12 @@
 #include "WindowDriver.h"
 
 #include "game/GameWidgets.h"
+#include "online/Online.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -76,6 +79,140 @@ struct Shots {
     }
 };
 
+#ifdef QUARNIX_ROOMS_SERVER
+// The online screens need other players: a room server of this run on a loopback port it picks,
+// and driver processes that search for the same private room. Every wait is bounded.
+class OnlineScene {
+  public:
+    explicit OnlineScene(const QString& folder) : folder_(folder) {}
+    ~OnlineScene() {
+        for (auto& player : players_) {
+            player->kill();
+            player->waitForFinished(3000);
+        }
+        quarnix::online::setServerUrl("");
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
+    }
+
+    bool startServer() {
+        server_.setProgram(QUARNIX_ROOMS_SERVER);
+        server_.setArguments({"--address", "127.0.0.1", "--port", "0", "--log-level", "warn"});
+        server_.start();
+        if (!server_.waitForStarted(5000)) return false;
+        QElapsedTimer clock;
+        clock.start();
+        QString line;
+        while (!line.endsWith('\n') && clock.elapsed() < 5000) {
+            server_.waitForReadyRead(200);
+            line += QString::fromUtf8(server_.readAllStandardOutput());
+        }
+        const auto port = QRegularExpression(R"(127\.0\.0\.1:(\d+))").match(line);
+        if (!port.hasMatch()) return false;
+        url_ = "ws://127.0.0.1:" + port.captured(1);
+        quarnix::online::setServerUrl(url_.toStdString());
+        return true;
+    }
+
+    // Another person, on a driver of its own, who joins the private room `room` on `board`.
+    QProcess& join(const QString& nickname, const QString& room, int board, bool wantsToStart) {
+        players_.push_back(std::make_unique<QProcess>());
+        QProcess& p = *players_.back();
+        const QString data = QDir(folder_).filePath(nickname);
+        QDir().mkpath(data);
+        p.setProgram(QUARNIX_DRIVER);
+        p.setArguments(
+            {"--data", data, "--realtime", "--server", url_, "--seed", QString::number(players_.size() + 1)});
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start();
+        QStringList commands{"menu",
+                             "press Pcontinue",
+                             "press PlayOnlineClick",
+                             "waitfor lobby 5000",
+                             "type NicknameInputfield " + nickname,
+                             "press FeildSelectionOClick",
+                             QString("press Field%1SelectO").arg(board),
+                             "toggle PrivateRoomToggel true",
+                             "type RoomnameInput " + room,
+                             "press Searchgame",
+                             "waitfor room 1 10000"};
+        if (wantsToStart) commands << "press WantStartClick";
+        p.write((commands.join('\n') + '\n').toUtf8());
+        return p;
+    }
+    void wantsToStart(QProcess& player) { player.write("press WantStartClick\n"); }
+
+  private:
+    QString folder_;
+    QString url_;
+    QProcess server_;
+    std::vector<std::unique_ptr<QProcess>> players_;
+};
+
+// The online setup, the waiting room with two and with three players, and a game that one of them
+// leaves.
+void renderOnline(Shots& shots) {
+    QTemporaryDir others;
+    OnlineScene scene(others.path());
+    if (!scene.startServer()) return shots.fail("no room server");
+    auto w = shots.fresh();
+    if (!w->click("PContinueB") || !w->click("PlayOnlineB") ||
+        !w->waitFor([&] { return w->widget("SearchGameB")->interactable(); }, 10000))
+        return shots.fail("no online setup");
+    w->widget("NicknameInputfield")->edit("Anna");
+    w->widget("NicknameInputfield")->endEdit("Anna");
+    w->click("FieldSelectionBO");
+    w->click("Field1SelectBO");
+    w->click("PrivateRoomToggel");
+    // The room's field emptied, so that it shows its placeholder.
+    w->widget("RoomnameInput")->edit("");
+    shots.save(*w, "13-online-setup");
+    w->widget("RoomnameInput")->edit("garden");
+    w->widget("RoomnameInput")->endEdit("garden");
+    if (!w->click("SearchGameB") ||
+        !w->waitFor([&] { return w->widget("WaitRoomPlayer1Name")->richText().contains("<b>"); }, 10000))
+        return shots.fail("no waiting room");
+
+    auto placeFilled = [&](int n) {
+        return !w->widget(QString("WaitRoomPlayer%1Name").arg(n))->text().isEmpty();
+    };
+    auto countdownRuns = [&] { return !w->widget("CountdownText")->text().isEmpty(); };
+    scene.join("Bruno", "garden", 1, true);
+    if (!w->waitFor(
+            [&] { return placeFilled(2) && w->widget("Player2Wantstart")->shown() && countdownRuns(); },
+            15000))
+        return shots.fail("the second player did not come");
+    shots.save(*w, "14-waiting-room-two");
+    QProcess& cleo = scene.join("Cleo", "garden", 1, false);
+    if (!w->waitFor([&] { return placeFilled(3); }, 15000))
+        return shots.fail("the third player did not come");
+    w->settle(600); // the next update of the room
+    shots.save(*w, "15-waiting-room-three");
+
+    // Everybody wants to start; then Cleo goes.
+    w->click("StartNowB");
+    scene.wantsToStart(cleo);
+    if (!w->waitFor([&] { return w->screenName() == "Game"; }, 15000))
+        return shots.fail("the online game did not start");
+    w->settle(1500);
+    cleo.kill();
+    const QString gone =
+        QString::fromStdString(w->game() ? w->game()->texts.Disconnectetd[w->game()->lang()] : "");
+    auto seatGone = [&] {
+        for (int seat = 0; seat < 3; ++seat)
+            if (const auto* reason = w->widget(QString("PlayerReason%1").arg(seat)))
+                if (reason->shown() && reason->text() == gone) return true;
+        return false;
+    };
+    if (!w->waitFor(seatGone, 15000)) return shots.fail("nobody was seen to leave");
+    shots.save(*w, "16-disconnected");
+}
+#else
+void renderOnline(Shots&) {
+    std::fprintf(stderr, "screenshots: built without the room server, so no online screens\n");
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +237,10 @@ int main(int argc, char** argv) {
         shots.save(*w, "02-menu");
         w->click("SettingsButton");
         shots.save(*w, "03-settings");
+        // An open list; a second click on it closes it again.
+        w->click("Difficultydropdown");
+        shots.save(*w, "03-settings-list-open");
+        w->click("Difficultydropdown");
         w->click("SettingsBackB");
         w->click("PlayOfflineB");
         w->click("FieldSelectionB");
@@ -109,6 +250,9 @@ int main(int argc, char** argv) {
             w->click(QString("Field%1SelectB").arg(board));
             shots.save(*w, QString("05-setup-board%1").arg(board));
         }
+        w->click("StartPlayerDropdown");
+        shots.save(*w, "05-setup-list-open");
+        w->click("StartPlayerDropdown");
     }
     // A game in progress on every board: a few pieces each, none in a mill.
     for (int board = 0; board < 6; ++board) {
@@ -160,6 +304,7 @@ int main(int argc, char** argv) {
             shots.fail("no game on the classic board");
         }
     }
+    renderOnline(shots);
     std::printf("%d written, %d failed into %s\n", shots.written, shots.failed, qPrintable(shots.folder));
     return shots.failed == 0 ? 0 : 1;
 }

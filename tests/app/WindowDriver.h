@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -78,6 +79,7 @@ class WindowDriver {
     bool click(const QString& objectName) {
         if (!waitFor([&] { return item(objectName) != nullptr; }, 2000)) return false;
         QQuickItem* it = item(objectName);
+        scrollIntoView(it);
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre(it).toPoint());
         settle();
         return true;
@@ -132,6 +134,21 @@ class WindowDriver {
         for (QQuickItem* f = window()->activeFocusItem(); f && outer; f = f->parentItem())
             if (f == outer) return true;
         return false;
+    }
+    // Scrolls the page the item lies on until the item is in the window, as a person would before
+    // pressing it.
+    void scrollIntoView(QQuickItem* it) {
+        const qreal bottom = window()->height();
+        for (QQuickItem* up = it->parentItem(); up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable")) continue;
+            const qreal y = centre(it).y();
+            if (y >= 0 && y <= bottom) return;
+            const qreal contentY = up->property("contentY").toReal();
+            const qreal most = std::max(0.0, up->property("contentHeight").toReal() - up->height());
+            up->setProperty("contentY", std::clamp(contentY + y - bottom / 2, 0.0, most));
+            settle();
+            return;
+        }
     }
 
   private:

@@ -81,8 +81,6 @@ QString WidgetObject::role() const {
         return "languageChoice";
     case Role::AttentionButton:
         return "attentionButton";
-    case Role::SmallPicture:
-        return "smallPicture";
     case Role::ModalCard:
         return "modalCard";
     case Role::Picker:
@@ -91,6 +89,24 @@ QString WidgetObject::role() const {
         return "listSuffix";
     case Role::ShownByList:
         return "shownByList";
+    case Role::SettingsPage:
+        return "settingsPage";
+    case Role::WaitingRoom:
+        return "waitingRoom";
+    case Role::RoomBoard:
+        return "roomBoard";
+    case Role::RoomPlace:
+        return "roomPlace";
+    case Role::PlaceName:
+        return "placeName";
+    case Role::PlacePicture:
+        return "placePicture";
+    case Role::WantStartMark:
+        return "wantStartMark";
+    case Role::WaitingMark:
+        return "waitingMark";
+    case Role::Countdown:
+        return "countdown";
     }
     return "plain";
 }
