@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,8 +189,14 @@ TEST(DriverProgram, ASecondDriverOnAFolderInUseRefusesAndTheFirstLosesNothing) {
     ASSERT_EQ(std::system(first.c_str()), 0);
     std::ofstream feed(input);
     feed << "set CountOfRealPlayers 2\nset StartPlayer 0\nstart\ntap 0\nwait 1000\n" << std::flush;
-    // Once the first game has saved, the first driver surely holds the folder.
-    for (int wait = 0; wait < 300 && !fs::exists(folder / "Gamedata.dat"); ++wait) ::usleep(20000);
+    // Once the first driver has answered all five lines it has saved its game, holds the folder and
+    // writes nothing more until it is fed again.
+    auto answered = [&] {
+        const std::string text = textOf(io.path / "answers");
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    for (int wait = 0; wait < 500 && answered() < 5; ++wait) ::usleep(20000);
+    ASSERT_EQ(answered(), 5) << textOf(io.path / "answers");
     ASSERT_TRUE(fs::exists(folder / "Gamedata.dat"));
     const std::string saved = textOf(folder / "Gamedata.dat");
 
