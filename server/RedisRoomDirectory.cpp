@@ -1,5 +1,6 @@
 #include "RedisRoomDirectory.h"
 
+#include "KernelRandom.h"
 #include "Log.h"
 
 #include <hiredis/hiredis.h>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <sys/random.h>
 
 namespace quarnix::rooms {
 
@@ -38,22 +38,10 @@ std::string newNodeId() {
     return buf;
 }
 
-// The token of a seat held for a redirected searcher. It is shown to the client, so it comes from the
-// kernel's generator rather than one whose next outputs its past ones give away.
+// The token of a seat held for a redirected searcher.
 std::string newHoldToken() {
     std::uint64_t bits = 0;
-    auto* p = reinterpret_cast<unsigned char*>(&bits);
-    std::size_t got = 0;
-    while (got < sizeof bits) {
-        ssize_t n = ::getrandom(p + got, sizeof bits - got, 0);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (errno != EINTR) {
-            std::random_device random; // the same kernel source, by another way in
-            bits = (std::uint64_t{random()} << 32) ^ random();
-            break;
-        }
-    }
+    fillFromKernel(reinterpret_cast<unsigned char*>(&bits), sizeof bits);
     char buf[20];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(bits));
     return buf;

@@ -1,11 +1,10 @@
 #include "Resume.h"
 
+#include "KernelRandom.h"
 #include "Room.h"
 #include "RoomDirectory.h"
 
 #include <cerrno>
-#include <random>
-#include <sys/random.h>
 #include <vector>
 
 namespace quarnix::rooms {
@@ -14,19 +13,7 @@ namespace quarnix::rooms {
 
 ResumeToken ResumeToken::random() {
     ResumeToken t;
-    std::size_t got = 0;
-    while (got < t.bytes_.size()) {
-        ssize_t n = ::getrandom(t.bytes_.data() + got, t.bytes_.size() - got, 0);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (errno == EINTR) continue;
-        // getrandom missing (an old kernel): random_device reads the same kernel source.
-        std::random_device device;
-        for (auto& b : t.bytes_) b = static_cast<unsigned char>(device());
-        break;
-    }
+    fillFromKernel(t.bytes_.data(), t.bytes_.size());
     return t;
 }
 
