@@ -10,12 +10,6 @@
 
 namespace quarnix {
 
-namespace {
-bool gameOverByPieces(const std::array<int, 3>& pieces) {
-    return std::count_if(pieces.begin(), pieces.end(), [](int n) { return n <= 2; }) >= 2;
-}
-} // namespace
-
 void Main::SignalPlayer(int Player, bool YourTurn) {
     // A failing signal leaves the game as it is and waits; the error log says what went wrong.
     try {

@@ -60,6 +60,14 @@ inline int seatCount(int CountofPlayer) {
     return CountofPlayer == 3 ? 3 : 2;
 }
 
+// The game is over by pieces once at most one seat still owns three or more (seats not in the
+// game own none).
+inline bool gameOverByPieces(const std::array<int, 3>& pieces) {
+    int down = 0;
+    for (int n : pieces) down += n <= 2 ? 1 : 0;
+    return down >= 2;
+}
+
 // A seat down to its last three pieces jumps to any empty point, when the option is on.
 inline bool jumpsWith(int pieces, bool jumpOption) {
     return jumpOption && pieces == 3;

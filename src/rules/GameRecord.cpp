@@ -525,9 +525,7 @@ const char* RecordReplay::playTurn(RecordEntry& entry) {
         applyRemoval(board_, removal);
     }
     // A removal that leaves a single seat in the game ends it: what else the move earned lapses.
-    int seatsIn = 0;
-    for (int s = 0; s < 3; ++s) seatsIn += board_.CurrentPlayerStones[s] >= 3 ? 1 : 0;
-    if (!phase.over() && seatsIn > 1)
+    if (!phase.over() && !gameOverByPieces(board_.CurrentPlayerStones))
         for (int point = 0; point < board_.FieldSize; ++point)
             if (phase.mayTake(board_.Field[point][0], point)) return "a removal is missing";
     return nullptr;

@@ -427,11 +427,7 @@ void GameRun::serveOwnSeat() {
 
 void GameRun::finishFromEndOfGame() {
     finished_ = true;
-    const auto& s = main_->CurrentPlayerStones;
-    int winner = -1;
-    if (s[0] >= 3 && s[1] <= 2 && s[2] <= 2) winner = 0;
-    if (s[0] < 3 && s[1] >= 3 && s[2] <= 2) winner = 1;
-    if (s[0] < 3 && s[1] < 3 && s[2] >= 3) winner = 2;
+    const int winner = main_->winnerSeat();
     const std::string& blocked = main_->texts.AllPiecesAreBlocked[main_->lang()];
     if (winner >= 0) {
         result_.outcome = Outcome::Won;
