@@ -6,7 +6,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 QUARNIX_WITH_MONO=0 "$root/scripts/install-packages.sh"
 QUARNIX_TARGETS="quarnix quarnix-rooms" "$root/scripts/build.sh" "$root/build" >/dev/null
 data="${XDG_DATA_HOME:-$HOME/.local/share}/quarnix"
-mkdir -p "$data"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display here: drawing the menu off screen instead."
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}

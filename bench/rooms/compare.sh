@@ -7,7 +7,8 @@
 #      SERVERS ("quarnix colyseus")  SERVER_CPUS (0,1)  LOAD_CPUS (2-14)  WORKERS (12)  DURATION (20)
 #      WARMUP (5)  QUIET_WAIT (300 s to wait for idle server cores)  RESULTS (bench/rooms/results/raw.jsonl)
 #      QUARNIX_ARGS (extra quarnix-rooms options for the c points; default raises the message rate
-#      limit, which the c points exceed by design)
+#      limit, which the c points exceed by design). Every point also lifts the per-address limits:
+#      the whole generator connects from 127.0.0.1, which the server would otherwise take for one host.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export PEER_DIR=${PEER_DIR:-/tmp/rooms-peer} SERVER_CPUS=${SERVER_CPUS:-0,1} LOAD_CPUS=${LOAD_CPUS:-2-14}
@@ -16,6 +17,7 @@ export RESULTS=${RESULTS:-$here/results/raw.jsonl}
 POINTS=${POINTS:-"b:10000:10000 c:2000:30000 c:2000:100000 c:2000:120000 c:2000:140000"}
 SERVERS=${SERVERS:-"quarnix colyseus"} QUIET_WAIT=${QUIET_WAIT:-300}
 QUARNIX_ARGS=${QUARNIX_ARGS:---message-rate 1000 --message-burst 2000}
+ONE_HOST_ARGS="--max-connections-per-address 100000 --max-handshakes-per-address 100000 --max-rooms-per-address 100000"
 
 # Busiest of the server's cores over 2 s, in percent.
 busiest() {
@@ -50,8 +52,8 @@ for point in $POINTS; do
         waitQuiet
         echo "== $label" >&2
         if [ "$server" = quarnix ]; then
-            args=""
-            [ "$name" = c ] && args=$QUARNIX_ARGS
+            args=$ONE_HOST_ARGS
+            [ "$name" = c ] && args="$args $QUARNIX_ARGS"
             SERVER_ARGS="$args" "$here/run-point.sh" "$label" "$clients" "$rate" | tail -n 1
         else
             (cd "$PEER_DIR" && QUIET_WAIT=0 ./run-point.sh "$label" "$clients" "$rate" 2>/dev/null | tail -n 1) |
