@@ -148,15 +148,23 @@ class EndToEnd : public ::testing::Test {
         }
     }
     // Every client logged the same boards after every move, and shows the same board now. The pieces
-    // of a seat that left go at a moment of each client's own, so they are left out.
-    std::vector<json> inStep(const std::vector<Client*>& all, char leftSeat = 0) {
+    // of a seat that is out (it left, or lost in a game of three) go a few seconds later by each
+    // client's own clock, so each seat gone from a board at the end is left out of the comparison;
+    // its moves are still compared through the records.
+    std::vector<json> inStep(const std::vector<Client*>& all) {
         std::vector<json> states;
-        auto without = [leftSeat](std::string board) {
+        for (Client* c : all) states.push_back(c->ask("online"));
+        std::string gone;
+        for (const json& s : states)
+            for (char seat : {'0', '1', '2'})
+                if (s.value("board", "").find(seat) == std::string::npos &&
+                    gone.find(seat) == std::string::npos)
+                    gone.push_back(seat);
+        auto without = [&gone](std::string board) {
             for (char& c : board)
-                if (c == leftSeat) c = '.';
+                if (gone.find(c) != std::string::npos) c = '.';
             return board;
         };
-        for (Client* c : all) states.push_back(c->ask("online"));
         for (json& s : states) {
             s["board"] = without(s["board"]);
             for (auto& line : s["log"]) line = without(line);

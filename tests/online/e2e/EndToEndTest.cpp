@@ -96,7 +96,7 @@ TEST_F(EndToEnd, InAGameOfThreeTheTwoLeftPlayOn) {
     for (Client* c : {all[0], all[1]}) c->send("autoplay lose 30000 120 2");
     for (Client* c : {all[0], all[1]}) EXPECT_TRUE(c->answer(40s).value("ok", false));
     for (Client* c : {all[0], all[1]}) c->ask("wait 1000");
-    const auto states = inStep({all[0], all[1]}, '2');
+    const auto states = inStep({all[0], all[1]});
     EXPECT_GT(states[0]["log"].size(), before["log"].size()) << "the two left went on";
 }
 
