@@ -131,6 +131,9 @@ TEST_F(Robustness, AReaderThatFallsBehindIsResetAndItsRoomGoesOn) {
     config.maxSendQueue = 64 * 1024;
     config.messageRate = 1e6;
     config.messageBurst = 1e6;
+    // Under a sanitizer on a busy machine the flood takes longer than the idle timeout, and the calm
+    // players read nothing meanwhile, so they could not answer the server's pings.
+    config.idleTimeout = std::chrono::minutes(10);
     startServer(config);
     auto talker = player("Talker");
     talker->send(joinOrCreate("busy"));
