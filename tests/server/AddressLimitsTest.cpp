@@ -47,25 +47,24 @@ TEST_F(AddressLimitsTest, SlowAndSilentConnectionsFromOneHostLeaveRoomForPlayers
     startServer(config);
 
     std::vector<std::unique_ptr<RawClient>> flood;
-    std::vector<bool> resetWhileWriting;
+    std::vector<bool> resetAtOnce;
     for (int i = 0; i < 40; ++i) {
-        flood.push_back(std::make_unique<RawClient>(server_->port(), "127.0.0.2"));
-        bool reset = false;
-        // A connection over the limit may be reset before its first bytes go out.
-        if (i % 2 == 0) {
-            try {
-                flood.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgr"); // never finished
-            } catch (const boost::system::system_error& e) {
-                reset = e.code() == boost::asio::error::connection_reset;
-                EXPECT_TRUE(reset) << e.what();
-            }
+        // A connection over the limit may be reset before the connect has returned or before its
+        // first bytes go out; half of them send the start of a request that is never finished.
+        try {
+            flood.push_back(std::make_unique<RawClient>(server_->port(), "127.0.0.2"));
+            if (i % 2 == 0) flood.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgr");
+            resetAtOnce.push_back(false);
+        } catch (const boost::system::system_error& e) {
+            EXPECT_EQ(e.code(), boost::asio::error::connection_reset) << e.what();
+            if (flood.size() == resetAtOnce.size()) flood.push_back(nullptr);
+            resetAtOnce.push_back(true);
         }
-        resetWhileWriting.push_back(reset);
     }
     ASSERT_TRUE(eventually([&] { return server_->refusedForAddress() >= 36; }));
     int ended = 0;
     for (std::size_t i = 0; i < flood.size(); ++i) {
-        if (resetWhileWriting[i]) {
+        if (resetAtOnce[i]) {
             ++ended;
             continue;
         }
@@ -85,7 +84,7 @@ TEST_F(AddressLimitsTest, SlowAndSilentConnectionsFromOneHostLeaveRoomForPlayers
     RawClient seventh(server_->port(), "127.0.0.4");
     seventh.write(seventh.upgradeRequest());
     EXPECT_NE(seventh.read(std::chrono::milliseconds(2000)).find("503"), std::string::npos);
-    for (auto& c : flood) c.reset();
+    flood.clear();
 }
 
 TEST_F(AddressLimitsTest, ConnectionsAndRoomsAreCountedPerAddress) {
