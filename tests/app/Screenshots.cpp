@@ -213,6 +213,54 @@ void renderOnline(Shots&) {
 }
 #endif
 
+// The coach: a hint on the board, then the review of the game with its graph and marks.
+void renderCoach(Shots& shots) {
+    auto w = shots.fresh();
+    if (!shots.startGame(*w, 0, 2)) {
+        shots.fail("no game for the coach");
+        return;
+    }
+    Main* m = w->game();
+    for (int point : {0, 8, 1, 9}) shots.tap(*w, point);
+    auto& hint = w->app->hint();
+    w->waitFor([&] { return hint.available(); });
+    w->click("HintButton");
+    if (!w->waitFor([&] { return hint.shown(); }, 5000)) shots.fail("no hint shown");
+    shots.save(*w, "17-hint");
+    w->click("HintButton");
+    // A game with a mill given away and a double threat let through, ended there.
+    shots.tap(*w, 2);
+    w->waitFor([&] { return m->boardControl.CanSteal; });
+    shots.tap(*w, 8);
+    for (int point : {16, 6, 7, 4, 3, 5}) shots.tap(*w, point);
+    w->waitFor([&] { return m->boardControl.CanSteal; });
+    for (int point : {16, 20}) shots.tap(*w, point);
+    w->waitFor([&] { return m->Playerturn == 0 && !m->boardControl.actionTaken; });
+    m->CurrentPlayerStones[1] = 2;
+    m->EndGame();
+    auto& analysis = w->app->analysis();
+    w->waitFor([&] { return w->item("AnalyseButton") != nullptr; }, 4000);
+    shots.save(*w, "18-analyse-offered");
+    w->click("AnalyseButton");
+    if (w->waitFor([&] { return analysis.progress() > 0 || analysis.done(); }, 20000) && analysis.running())
+        w->grab().save(QDir(shots.folder).filePath("19-analysing.png"));
+    if (!w->waitFor([&] { return analysis.done(); }, 60000)) {
+        shots.fail("the analysis did not finish");
+        return;
+    }
+    shots.save(*w, "20-analysed");
+    // The graph gone to the first marked turn.
+    const QStringList marks = analysis.marks();
+    const int row = std::max<int>(0, marks.indexOf(QRegularExpression("\\?.*")));
+    if (QQuickItem* graph = w->item("EvalGraph")) {
+        const int count = std::max<int>(2, int(marks.size()));
+        const qreal x = 8 + row * (graph->width() - 16) / (count - 1);
+        QTest::mouseClick(w->window(), Qt::LeftButton, Qt::NoModifier,
+                          graph->mapToScene(QPointF(x, graph->height() / 2)).toPoint());
+        shots.save(*w, "21-analysed-move-chosen");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +352,7 @@ int main(int argc, char** argv) {
             shots.fail("no game on the classic board");
         }
     }
+    renderCoach(shots);
     renderOnline(shots);
     std::printf("%d written, %d failed into %s\n", shots.written, shots.failed, qPrintable(shots.folder));
     return shots.failed == 0 ? 0 : 1;

@@ -1,0 +1,109 @@
+import QtQuick
+import Quarnix
+
+// The engine's suggestion on the board, not played: an arrow from the piece to its point (a ring
+// alone for a placement) and a crossed ring on each piece it would take. Green dashes, so that it
+// never reads as the last move's cream rings or the red rings of a removal.
+Item {
+    id: marks
+    property int board: 0
+    property real unit: 1
+    property real pieceSize: 40
+    readonly property var hint: App.hint
+    readonly property bool showing: hint.shown
+    function at(point) { return App.boards.point(marks.board, point) }
+
+    visible: showing
+    Accessible.role: Accessible.StaticText
+    Accessible.name: hint.notation
+
+    // The line from where the piece stands to where it goes, ending in a head short of the ring.
+    Canvas {
+        id: arrow
+        anchors.fill: parent
+        visible: marks.hint.from >= 0 && marks.hint.to >= 0
+        onVisibleChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        Connections {
+            target: marks.hint
+            function onStateChanged() { arrow.requestPaint() }
+        }
+        onPaint: {
+            var ctx = getContext("2d")
+            ctx.reset()
+            if (!visible) return
+            var a = marks.at(marks.hint.from), b = marks.at(marks.hint.to)
+            var ax = a.x * marks.unit, ay = a.y * marks.unit, bx = b.x * marks.unit, by = b.y * marks.unit
+            var len = Math.sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay))
+            if (len < 1) return
+            var ux = (bx - ax) / len, uy = (by - ay) / len
+            var start = marks.pieceSize * 0.45, end = len - marks.pieceSize * 0.62
+            var head = Math.max(10, marks.pieceSize * 0.42)
+            var w = Math.max(3, marks.unit * 10)
+            ctx.strokeStyle = Theme.hint
+            ctx.fillStyle = Theme.hint
+            ctx.lineWidth = w
+            ctx.lineCap = "round"
+            ctx.shadowColor = "#a0000000"
+            ctx.shadowBlur = 4
+            ctx.beginPath()
+            ctx.moveTo(ax + ux * start, ay + uy * start)
+            ctx.lineTo(ax + ux * (end - head * 0.6), ay + uy * (end - head * 0.6))
+            ctx.stroke()
+            var tx = ax + ux * end, ty = ay + uy * end
+            ctx.beginPath()
+            ctx.moveTo(tx, ty)
+            ctx.lineTo(tx - ux * head - uy * head * 0.55, ty - uy * head + ux * head * 0.55)
+            ctx.lineTo(tx - ux * head + uy * head * 0.55, ty - uy * head - ux * head * 0.55)
+            ctx.closePath()
+            ctx.fill()
+        }
+    }
+
+    component Ring: Rectangle {
+        property int point: 0
+        readonly property point p: marks.at(point)
+        width: marks.pieceSize * 1.34
+        height: width
+        radius: width / 2
+        x: p.x * marks.unit - width / 2
+        y: p.y * marks.unit - height / 2
+        color: "transparent"
+        border.color: Theme.hint
+        border.width: Math.max(2.5, marks.unit * 7)
+    }
+
+    Ring {
+        objectName: "HintFrom" + point
+        visible: marks.hint.from >= 0
+        point: Math.max(0, marks.hint.from)
+        width: marks.pieceSize * 1.12
+        border.width: Math.max(2, marks.unit * 4)
+    }
+    Ring {
+        objectName: "HintTo" + point
+        visible: marks.hint.to >= 0
+        point: Math.max(0, marks.hint.to)
+        color: "#407be0a0"
+    }
+    Repeater {
+        model: marks.showing ? marks.hint.removals : []
+        delegate: Ring {
+            required property int modelData
+            objectName: "HintRemoval" + modelData
+            point: modelData
+            Repeater {
+                model: 2
+                Rectangle {
+                    required property int index
+                    anchors.centerIn: parent
+                    width: parent.width * 0.5
+                    height: Math.max(3, marks.unit * 8)
+                    radius: height / 2
+                    rotation: index === 0 ? 45 : -45
+                    color: Theme.hint
+                }
+            }
+        }
+    }
+}
