@@ -93,8 +93,10 @@ void AnalysisModel::startRecord(GameRecord record) {
     done_ = false;
     progress_ = 0;
     extent_ = 0;
+    currentEntry_ = -1;
     emit stateChanged();
     emit progressChanged();
+    emit currentEntryChanged();
     task_.start(
         std::move(record), Nodes,
         [this](int doneTurns, int total) {

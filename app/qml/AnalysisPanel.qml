@@ -8,6 +8,8 @@ Column {
     objectName: "AnalysisPanel"
     readonly property var analysis: App.analysis
     property real graphHeight: 120
+    // How many of the marked turns the caption lists before the graph is used.
+    property int mistakeLines: 3
     spacing: 8
 
     GameButton {
@@ -77,6 +79,6 @@ Column {
         var marks = panel.analysis.marks, out = []
         for (var i = 0; i < marks.length; ++i)
             if (marks[i] !== "") out.push(panel.analysis.describe(i))
-        return out.length === 0 ? panel.analysis.noMistakesLabel : out.slice(0, 3).join("\n")
+        return out.length === 0 ? panel.analysis.noMistakesLabel : out.slice(0, panel.mistakeLines).join("\n")
     }
 }

@@ -93,6 +93,7 @@ Item {
             width: parent.width
             visible: App.analysis.available
             graphHeight: game.wide ? 150 : 96
+            mistakeLines: game.wide ? 8 : 2
         }
         Row {
             id: buttons
@@ -114,8 +115,9 @@ Item {
                 widget: null
                 visible: App.hint.offered && !game.model.over
                 enabled: App.hint.available || App.hint.shown
-                text: App.hint.label
-                Accessible.name: App.hint.label
+                // With the suggestion in words beside the marks, for whoever does not see them.
+                text: App.hint.shown ? App.hint.label + ": " + App.hint.notation : App.hint.label
+                Accessible.name: text
                 width: buttons.each
                 oneLine: true
                 secondary: !App.hint.shown

@@ -44,8 +44,8 @@ Item {
             ctx.fillStyle = Theme.hint
             ctx.lineWidth = w
             ctx.lineCap = "round"
-            ctx.shadowColor = "#a0000000"
-            ctx.shadowBlur = 4
+            ctx.shadowColor = Theme.hintEdge
+            ctx.shadowBlur = 3
             ctx.beginPath()
             ctx.moveTo(ax + ux * start, ay + uy * start)
             ctx.lineTo(ax + ux * (end - head * 0.6), ay + uy * (end - head * 0.6))
@@ -70,7 +70,16 @@ Item {
         y: p.y * marks.unit - height / 2
         color: "transparent"
         border.color: Theme.hint
-        border.width: Math.max(2.5, marks.unit * 7)
+        border.width: Math.max(3, marks.unit * 8)
+        // A thin dark edge inside keeps the green readable on the light wood and on a white piece.
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: parent.border.width
+            radius: width / 2
+            color: "transparent"
+            border.color: Theme.hintEdge
+            border.width: Math.max(1, marks.unit * 2)
+        }
     }
 
     Ring {
@@ -84,7 +93,7 @@ Item {
         objectName: "HintTo" + point
         visible: marks.hint.to >= 0
         point: Math.max(0, marks.hint.to)
-        color: "#407be0a0"
+        color: "#501f9d55"
     }
     Repeater {
         model: marks.showing ? marks.hint.removals : []
@@ -102,6 +111,8 @@ Item {
                     radius: height / 2
                     rotation: index === 0 ? 45 : -45
                     color: Theme.hint
+                    border.color: Theme.hintEdge
+                    border.width: 1
                 }
             }
         }

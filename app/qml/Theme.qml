@@ -21,6 +21,7 @@ QtObject {
     readonly property color attention: "#6fd3c4"
     readonly property color danger: "#c0392b"
     // The coach's suggestion on the board: unlike every play aid, so it is never taken for one.
-    readonly property color hint: "#7be0a0"
+    readonly property color hint: "#1f9d55"
+    readonly property color hintEdge: "#0b3d20"
     readonly property real radius: 10
 }

@@ -18,6 +18,7 @@ class CoachWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void hintShowsTheEnginesTurnWithoutPlayingIt();
+    void hintInTheMovingPhaseGoesFromAPieceToAPoint();
     void hintForAPositionLeftBehindIsDropped();
     void reviewRunsInTheBackgroundAndMarksAsTheEngine();
 };
@@ -99,6 +100,26 @@ void CoachWindowTest::hintShowsTheEnginesTurnWithoutPlayingIt() {
     QVERIFY(tap(w, 3));
     QVERIFY(w.waitFor([&] { return !hint.shown(); }));
     QCOMPARE(shownHint(w, m->FieldSize).to, -1);
+}
+
+void CoachWindowTest::hintInTheMovingPhaseGoesFromAPieceToAPoint() {
+    WindowDriver w("English");
+    QVERIFY(w.started);
+    QVERIFY(w.startTwoPeopleGame(0));
+    Main* m = w.game();
+    // Every piece placed, none in a mill: the first seat moves next.
+    for (int point : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18}) QVERIFY(tap(w, point));
+    auto& hint = w.app->hint();
+    QVERIFY(w.waitFor([&] { return hint.available(); }));
+    const search::Hint expected = engineHint(*m);
+    QVERIFY(expected.found);
+    QVERIFY(expected.turn.move.from >= 0);
+    QVERIFY(w.click("HintButton"));
+    QVERIFY(w.waitFor([&] { return hint.shown(); }, 5000));
+    const ShownHint shown = shownHint(w, m->FieldSize);
+    QCOMPARE(shown.from, expected.turn.move.from);
+    QCOMPARE(shown.to, expected.turn.move.to);
+    QCOMPARE(m->Field[expected.turn.move.from][0], 0);
 }
 
 void CoachWindowTest::hintForAPositionLeftBehindIsDropped() {

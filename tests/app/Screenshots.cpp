@@ -215,6 +215,19 @@ void renderOnline(Shots&) {
 
 // The coach: a hint on the board, then the review of the game with its graph and marks.
 void renderCoach(Shots& shots) {
+    {
+        // Every piece placed and none in a mill: the hint is a move, drawn as an arrow.
+        auto w = shots.fresh();
+        if (shots.startGame(*w, 0, 2)) {
+            for (int point : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18})
+                shots.tap(*w, point);
+            auto& hint = w->app->hint();
+            w->waitFor([&] { return hint.available(); });
+            w->click("HintButton");
+            if (!w->waitFor([&] { return hint.shown(); }, 5000)) shots.fail("no hint shown for a move");
+            shots.save(*w, "17-hint-move");
+        }
+    }
     auto w = shots.fresh();
     if (!shots.startGame(*w, 0, 2)) {
         shots.fail("no game for the coach");
@@ -249,14 +262,12 @@ void renderCoach(Shots& shots) {
         return;
     }
     shots.save(*w, "20-analysed");
-    // The graph gone to the first marked turn.
+    // The graph gone to the first marked turn, as the move list or a click would take it there.
     const QStringList marks = analysis.marks();
-    const int row = std::max<int>(0, marks.indexOf(QRegularExpression("\\?.*")));
-    if (QQuickItem* graph = w->item("EvalGraph")) {
-        const int count = std::max<int>(2, int(marks.size()));
-        const qreal x = 8 + row * (graph->width() - 16) / (count - 1);
-        QTest::mouseClick(w->window(), Qt::LeftButton, Qt::NoModifier,
-                          graph->mapToScene(QPointF(x, graph->height() / 2)).toPoint());
+    const auto marked =
+        std::find_if(marks.begin(), marks.end(), [](const QString& m) { return !m.isEmpty(); });
+    if (marked != marks.end()) {
+        analysis.goToMove(analysis.entries()[int(marked - marks.begin())]);
         shots.save(*w, "21-analysed-move-chosen");
     }
 }
