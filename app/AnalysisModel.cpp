@@ -86,17 +86,7 @@ void AnalysisModel::start() {
 }
 
 void AnalysisModel::startRecord(GameRecord record) {
-    beginResetModel();
-    turns_.clear();
-    endResetModel();
-    running_ = true;
-    done_ = false;
-    progress_ = 0;
-    extent_ = 0;
-    currentEntry_ = -1;
-    emit stateChanged();
-    emit progressChanged();
-    emit currentEntryChanged();
+    clearReview(true);
     task_.start(
         std::move(record), Nodes,
         [this](int doneTurns, int total) {
@@ -123,17 +113,22 @@ void AnalysisModel::finished(const std::vector<search::TurnAnalysis>& turns) {
 
 void AnalysisModel::reset() {
     task_.cancel();
+    clearReview(false);
+    emit availableChanged();
+}
+
+void AnalysisModel::clearReview(bool running) {
     beginResetModel();
     turns_.clear();
     endResetModel();
-    running_ = done_ = false;
+    running_ = running;
+    done_ = false;
     progress_ = 0;
     extent_ = 0;
     currentEntry_ = -1;
     emit stateChanged();
     emit progressChanged();
     emit currentEntryChanged();
-    emit availableChanged();
 }
 
 void AnalysisModel::setOpenedRecord(std::optional<GameRecord> record) {

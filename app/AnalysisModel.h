@@ -107,6 +107,8 @@ class AnalysisModel final : public QAbstractListModel {
 
   private:
     void reset();
+    // No turns judged, running or not.
+    void clearReview(bool running);
     void finished(const std::vector<search::TurnAnalysis>& turns);
 
     CurrentGame currentGame_;

@@ -59,9 +59,9 @@ HintModel::HintModel(CurrentGame currentGame, platform::qt::ScreenModel& screen,
     for (auto signal : {&GameModel::presentChanged, &GameModel::ownersChanged, &GameModel::turnSeatChanged,
                         &GameModel::overChanged, &GameModel::removableChanged, &GameModel::lastMoveChanged})
         connect(&facts, signal, this, &HintModel::positionChanged);
-    // Whether the person may act also turns on the controller's own pauses between turns.
-    connect(&facts, &GameModel::selectedChanged, this, &HintModel::checkAvailability);
-    connect(&facts, &GameModel::partsChanged, this, &HintModel::checkAvailability);
+    // Whether the person may act also turns on the controller's own pauses between turns, which
+    // show in its widgets (the turn line) rather than in the board's facts.
+    connect(&screen, &platform::qt::ScreenModel::widgetsChanged, this, &HintModel::checkAvailability);
 }
 
 HintModel::~HintModel() {

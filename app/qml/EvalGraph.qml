@@ -105,7 +105,6 @@ Item {
     Repeater {
         model: graph.count
         delegate: Rectangle {
-            required property int index
             readonly property string mark: graph.marks[index] || ""
             objectName: "GraphMark" + index
             visible: mark !== ""
@@ -123,10 +122,9 @@ Item {
     Repeater {
         model: 2
         PiecePicture {
-            required property int index
             seat: index
-            width: 14
-            height: 14
+            width: 16
+            height: 16
             x: 5
             y: index === 0 ? 5 : graph.height - height - 5
             opacity: 0.85

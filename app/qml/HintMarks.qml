@@ -61,52 +61,59 @@ Item {
     }
 
     component Ring: Rectangle {
-        property int point: 0
-        readonly property point p: marks.at(point)
-        width: marks.pieceSize * 1.34
+        id: ring
+        // Where and how large, in the board's pixels.
+        property point at: Qt.point(0, 0)
+        property real unit: 1
+        property real size: 40
+        width: size * 1.34
         height: width
         radius: width / 2
-        x: p.x * marks.unit - width / 2
-        y: p.y * marks.unit - height / 2
+        x: at.x * unit - width / 2
+        y: at.y * unit - height / 2
         color: "transparent"
         border.color: Theme.hint
-        border.width: Math.max(3, marks.unit * 8)
+        border.width: Math.max(3, unit * 8)
         // A thin dark edge inside keeps the green readable on the light wood and on a white piece.
         Rectangle {
             anchors.fill: parent
-            anchors.margins: parent.border.width
+            anchors.margins: ring.border.width
             radius: width / 2
             color: "transparent"
             border.color: Theme.hintEdge
-            border.width: Math.max(1, marks.unit * 2)
+            border.width: Math.max(1, ring.unit * 2)
         }
     }
 
     Ring {
-        objectName: "HintFrom" + point
+        objectName: "HintFrom" + marks.hint.from
         visible: marks.hint.from >= 0
-        point: Math.max(0, marks.hint.from)
-        width: marks.pieceSize * 1.12
+        at: marks.at(Math.max(0, marks.hint.from))
+        unit: marks.unit
+        size: marks.pieceSize * 0.84
         border.width: Math.max(2, marks.unit * 4)
     }
     Ring {
-        objectName: "HintTo" + point
+        objectName: "HintTo" + marks.hint.to
         visible: marks.hint.to >= 0
-        point: Math.max(0, marks.hint.to)
+        at: marks.at(Math.max(0, marks.hint.to))
+        unit: marks.unit
+        size: marks.pieceSize
         color: "#501f9d55"
     }
     Repeater {
         model: marks.showing ? marks.hint.removals : []
         delegate: Ring {
-            required property int modelData
+            id: removal
             objectName: "HintRemoval" + modelData
-            point: modelData
+            at: marks.at(modelData)
+            unit: marks.unit
+            size: marks.pieceSize
             Repeater {
                 model: 2
                 Rectangle {
-                    required property int index
                     anchors.centerIn: parent
-                    width: parent.width * 0.5
+                    width: removal.width * 0.5
                     height: Math.max(3, marks.unit * 8)
                     radius: height / 2
                     rotation: index === 0 ? 45 : -45

@@ -20,22 +20,11 @@ class CoachWindowTest : public QObject {
     void hintShowsTheEnginesTurnWithoutPlayingIt();
     void hintInTheMovingPhaseGoesFromAPieceToAPoint();
     void hintForAPositionLeftBehindIsDropped();
+    void hintComesBackAfterTheComputersTurn();
     void reviewRunsInTheBackgroundAndMarksAsTheEngine();
 };
 
 namespace {
-
-// The person to move taps `point`; returns once the game took it.
-bool tap(WindowDriver& w, int point) {
-    Main* m = w.game();
-    if (!w.waitFor(
-            [&] { return m->boardControl.myPlayerNumber == m->Playerturn && !m->boardControl.actionTaken; }))
-        return false;
-    const int seat = m->Playerturn;
-    const int before = m->Field[point][0];
-    return w.click("Point" + QString::number(point)) &&
-           w.waitFor([&] { return m->Field[point][0] != before || m->Playerturn != seat; }, 3000);
-}
 
 search::Hint engineHint(Main& m) {
     search::Engine engine(quarnix::app::HintModel::TableMegabytes);
@@ -68,7 +57,7 @@ void CoachWindowTest::hintShowsTheEnginesTurnWithoutPlayingIt() {
     QVERIFY(w.startTwoPeopleGame(0));
     Main* m = w.game();
     // The first seat can close the mill 0-1-2 and take a piece.
-    for (int point : {0, 8, 1, 9}) QVERIFY(tap(w, point));
+    for (int point : {0, 8, 1, 9}) QVERIFY(w.tapWhenAsked(point));
     auto& hint = w.app->hint();
     QVERIFY(w.waitFor([&] { return hint.available(); }));
     const search::Hint expected = engineHint(*m);
@@ -97,7 +86,7 @@ void CoachWindowTest::hintShowsTheEnginesTurnWithoutPlayingIt() {
     QVERIFY(!w.item("HintTo2"));
     QVERIFY(w.click("HintButton"));
     QVERIFY(w.waitFor([&] { return hint.shown(); }, 5000));
-    QVERIFY(tap(w, 3));
+    QVERIFY(w.tapWhenAsked(3));
     QVERIFY(w.waitFor([&] { return !hint.shown(); }));
     QCOMPARE(shownHint(w, m->FieldSize).to, -1);
 }
@@ -108,7 +97,8 @@ void CoachWindowTest::hintInTheMovingPhaseGoesFromAPieceToAPoint() {
     QVERIFY(w.startTwoPeopleGame(0));
     Main* m = w.game();
     // Every piece placed, none in a mill: the first seat moves next.
-    for (int point : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18}) QVERIFY(tap(w, point));
+    for (int point : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18})
+        QVERIFY(w.tapWhenAsked(point));
     auto& hint = w.app->hint();
     QVERIFY(w.waitFor([&] { return hint.available(); }));
     const search::Hint expected = engineHint(*m);
@@ -127,7 +117,7 @@ void CoachWindowTest::hintForAPositionLeftBehindIsDropped() {
     QVERIFY(w.started);
     QVERIFY(w.startTwoPeopleGame(0));
     Main* m = w.game();
-    QVERIFY(tap(w, 0));
+    QVERIFY(w.tapWhenAsked(0));
     auto& hint = w.app->hint();
     QVERIFY(w.waitFor([&] { return hint.available(); }));
     QCOMPARE(hint.label(), QString("Tipp"));
@@ -149,18 +139,40 @@ void CoachWindowTest::hintForAPositionLeftBehindIsDropped() {
     QCOMPARE(hint.notation(), QString::fromStdString(expected.notation));
 }
 
+void CoachWindowTest::hintComesBackAfterTheComputersTurn() {
+    WindowDriver w("English");
+    QVERIFY(w.started);
+    QVERIFY(w.waitFor([&] { return w.widget("PrivacyObject") && w.widget("PrivacyObject")->shown(); }));
+    QVERIFY(w.click("PContinueB") && w.click("PlayOfflineB"));
+    QVERIFY(w.choose("PlayerCountDropdown", w.widget("PlayerCountDropdown")->options()[0]));
+    QVERIFY(w.choose("StartPlayerDropdown", w.widget("StartPlayerDropdown")->options()[0]));
+    QVERIFY(w.click("StartGameB") && w.waitFor([&] { return w.screenName() == "Game"; }));
+    Main* m = w.game();
+    auto& hint = w.app->hint();
+    QVERIFY(w.waitFor([&] { return hint.available(); }));
+    const int person = m->Playerturn;
+    QVERIFY(w.tapWhenAsked(0));
+    // The computer's turn offers no hint; the person's next one does again.
+    QVERIFY(w.waitFor([&] { return m->Playerturn != person && !hint.available(); }));
+    QVERIFY(hint.offered());
+    QVERIFY(w.waitFor([&] { return m->Playerturn == person && hint.available(); }, 10000));
+    QVERIFY(w.click("HintButton"));
+    QVERIFY(w.waitFor([&] { return hint.shown(); }, 5000));
+    QCOMPARE(hint.to(), engineHint(*m).turn.move.to);
+}
+
 void CoachWindowTest::reviewRunsInTheBackgroundAndMarksAsTheEngine() {
     WindowDriver w("English", {1280, 800});
     QVERIFY(w.started);
     QVERIFY(w.startTwoPeopleGame(0));
     Main* m = w.game();
     // The second seat lets a mill close, and later a double threat, which the review must find.
-    for (int point : {0, 8, 1, 9, 2}) QVERIFY(tap(w, point));
+    for (int point : {0, 8, 1, 9, 2}) QVERIFY(w.tapWhenAsked(point));
     QVERIFY(w.waitFor([&] { return m->boardControl.CanSteal; }));
-    QVERIFY(tap(w, 8));
-    for (int point : {16, 6, 7, 4, 3, 5}) QVERIFY(tap(w, point));
+    QVERIFY(w.tapWhenAsked(8));
+    for (int point : {16, 6, 7, 4, 3, 5}) QVERIFY(w.tapWhenAsked(point));
     QVERIFY(w.waitFor([&] { return m->boardControl.CanSteal; }));
-    for (int point : {16, 20}) QVERIFY(tap(w, point));
+    for (int point : {16, 20}) QVERIFY(w.tapWhenAsked(point));
     QVERIFY(w.waitFor([&] { return m->Playerturn == 0 && !m->boardControl.actionTaken; }));
     // The rest of the game is not what is under test: it ends here.
     m->CurrentPlayerStones[1] = 2;
