@@ -137,6 +137,13 @@ void CoachWindowTest::hintForAPositionLeftBehindIsDropped() {
     QCOMPARE(presented, 1);
     QCOMPARE(hint.to(), expected.turn.move.to);
     QCOMPARE(hint.notation(), QString::fromStdString(expected.notation));
+
+    // The button is reached with the keyboard and says what it shows.
+    QVERIFY(w.tabTo("HintButton"));
+    QCOMPARE(w.item("HintButton")->property("text").toString(), "Tipp: " + hint.notation());
+    w.key(Qt::Key_Return);
+    QVERIFY(!hint.shown());
+    QCOMPARE(w.item("HintButton")->property("text").toString(), QString("Tipp"));
 }
 
 void CoachWindowTest::hintComesBackAfterTheComputersTurn() {
