@@ -171,12 +171,15 @@ QString AnalysisModel::describe(int row) const {
 }
 
 void AnalysisModel::goToMove(int entry) {
-    if (entry != currentEntry_) {
-        currentEntry_ = entry;
-        emit currentEntryChanged();
-    }
+    showEntry(entry);
     // Asked again for the same move: the replay may have gone elsewhere since.
     emit goToMoveRequested(entry);
+}
+
+void AnalysisModel::showEntry(int entry) {
+    if (entry == currentEntry_) return;
+    currentEntry_ = entry;
+    emit currentEntryChanged();
 }
 
 } // namespace quarnix::app

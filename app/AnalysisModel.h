@@ -25,7 +25,8 @@ namespace quarnix::app {
 // review belongs to the record it was asked for and goes when the screen changes.
 //
 // Join point for the move list: connect(analysis, &AnalysisModel::turnMarked, moveList,
-// &MoveListModel::setMark), and goToMoveRequested to its replay.
+// &MoveListModel::setMark), goToMoveRequested to its replay, its replay's entry to showEntry, and
+// an opened record to setOpenedRecord.
 class AnalysisModel final : public QAbstractListModel {
     Q_OBJECT
     // A finished game (or an opened record) is there to be analysed.
@@ -93,6 +94,8 @@ class AnalysisModel final : public QAbstractListModel {
     Q_INVOKABLE QString describe(int row) const;
     // A point of the graph was chosen: the game's replay goes to that entry.
     Q_INVOKABLE void goToMove(int entry);
+    // The replay went to that entry by other means (the move list): the graph only follows.
+    Q_INVOKABLE void showEntry(int entry);
     // An opened record (or none) is what the next start analyses, when no finished game is.
     void setOpenedRecord(std::optional<GameRecord> record);
 
