@@ -2,6 +2,7 @@
 
 #include "QmlTypes.h"
 #include "RenderChoice.h"
+#include "game/Main.h"
 #include "online/Online.h"
 
 #include "screens/Screens.h"
@@ -33,6 +34,9 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
             &PlayAidSettings::checkLanguage);
     connect(model_.get(), &platform::qt::ScreenModel::screenChanged, playAids_.get(),
             &PlayAidSettings::checkLanguage);
+    auto currentGame = [this] { return dynamic_cast<Main*>(platform_->currentScreen()); };
+    hint_ = std::make_unique<HintModel>(currentGame, *model_);
+    analysis_ = std::make_unique<AnalysisModel>(currentGame, *model_);
     rooms_ = std::make_unique<platform::qt::QtRoomTransport>();
     platform::installRoomTransport(rooms_.get());
 }
@@ -41,6 +45,8 @@ Application::~Application() {
     // The screen goes while the window and the platform still exist; then the window.
     platform_->unloadScreen();
     qml_.reset();
+    analysis_.reset();
+    hint_.reset();
     online::resetRoomClient();
     platform::installRoomTransport(nullptr);
     rooms_.reset();
@@ -53,6 +59,8 @@ bool Application::start() {
     parts.boards = &boards_;
     parts.playAids = playAids_.get();
     parts.speech = &speech_;
+    parts.hint = hint_.get();
+    parts.analysis = analysis_.get();
     parts.initialWidth = size_.width();
     parts.initialHeight = size_.height();
     app_ = std::make_unique<AppSingleton>(parts);

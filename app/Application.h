@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AnalysisModel.h"
 #include "BoardArt.h"
+#include "HintModel.h"
 #include "PlayAidSettings.h"
 #include "ProcessClock.h"
 #include "Speech.h"
@@ -44,6 +46,8 @@ class Application final : public QObject {
     platform::qt::ScreenModel& model() { return *model_; }
     QQmlApplicationEngine& qml() { return *qml_; }
     PlayAidSettings& playAids() { return *playAids_; }
+    HintModel& hint() { return *hint_; }
+    AnalysisModel& analysis() { return *analysis_; }
     // Milliseconds from process start to the first drawn frame of the menu; negative until then.
     double firstMenuFrameMs() const { return firstMenuFrame_; }
 
@@ -58,6 +62,9 @@ class Application final : public QObject {
     BoardInfo boards_;
     std::unique_ptr<PlayAidSettings> playAids_;
     Speech speech_;
+    // The coach: they run searches off the main thread and go before the platform they post to.
+    std::unique_ptr<HintModel> hint_;
+    std::unique_ptr<AnalysisModel> analysis_;
     std::unique_ptr<AppSingleton> app_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;

@@ -3,7 +3,9 @@
 // The C++ types the window's QML sees, registered through the Quarnix QML module so that qmllint
 // and the QML compiler know every property. The platform's models live in their own library; they
 // are named here for QML.
+#include "AnalysisModel.h"
 #include "BoardArt.h"
+#include "HintModel.h"
 #include "PlayAidSettings.h"
 #include "Speech.h"
 #include "platform/qt/GameModel.h"
@@ -26,6 +28,8 @@ class AppSingleton final : public QObject {
     Q_PROPERTY(quarnix::app::BoardInfo* boards READ boards CONSTANT)
     Q_PROPERTY(quarnix::app::PlayAidSettings* playAids READ playAids CONSTANT)
     Q_PROPERTY(quarnix::app::Speech* speech READ speech CONSTANT)
+    Q_PROPERTY(quarnix::app::HintModel* hint READ hint CONSTANT)
+    Q_PROPERTY(quarnix::app::AnalysisModel* analysis READ analysis CONSTANT)
     Q_PROPERTY(int initialWidth READ initialWidth CONSTANT)
     Q_PROPERTY(int initialHeight READ initialHeight CONSTANT)
   public:
@@ -34,6 +38,8 @@ class AppSingleton final : public QObject {
         BoardInfo* boards = nullptr;
         PlayAidSettings* playAids = nullptr;
         Speech* speech = nullptr;
+        HintModel* hint = nullptr;
+        AnalysisModel* analysis = nullptr;
         int initialWidth = 405;
         int initialHeight = 720;
     };
@@ -43,6 +49,8 @@ class AppSingleton final : public QObject {
     BoardInfo* boards() const { return parts_.boards; }
     PlayAidSettings* playAids() const { return parts_.playAids; }
     Speech* speech() const { return parts_.speech; }
+    HintModel* hint() const { return parts_.hint; }
+    AnalysisModel* analysis() const { return parts_.analysis; }
     int initialWidth() const { return parts_.initialWidth; }
     int initialHeight() const { return parts_.initialHeight; }
 
@@ -88,6 +96,16 @@ struct PlayAidSettingsType {
 struct SpeechType {
     Q_GADGET
     QML_FOREIGN(quarnix::app::Speech)
+    QML_ANONYMOUS
+};
+struct HintModelType {
+    Q_GADGET
+    QML_FOREIGN(quarnix::app::HintModel)
+    QML_ANONYMOUS
+};
+struct AnalysisModelType {
+    Q_GADGET
+    QML_FOREIGN(quarnix::app::AnalysisModel)
     QML_ANONYMOUS
 };
 struct BoardPictureType {

@@ -176,6 +176,13 @@ Item {
             }
         }
     }
+    HintMarks {
+        anchors.fill: parent
+        board: area.board
+        unit: area.unit
+        pieceSize: area.pieceSize
+        z: 45
+    }
     // A mill that closes glows for a moment; nothing keeps running afterwards.
     Repeater {
         id: millGlow

@@ -89,9 +89,15 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: game.infoLine ? game.infoLine.text : ""
         }
+        AnalysisPanel {
+            width: parent.width
+            visible: App.analysis.available
+            graphHeight: game.wide ? 150 : 96
+            mistakeLines: game.wide ? 8 : 2
+        }
         Row {
             id: buttons
-            readonly property int shownButtons: (undo.visible ? 1 : 0) + (leave.visible ? 1 : 0)
+            readonly property int shownButtons: (undo.visible ? 1 : 0) + (hintButton.visible ? 1 : 0) + (leave.visible ? 1 : 0)
             readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons - 1)) / Math.max(1, shownButtons))
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
@@ -102,6 +108,20 @@ Item {
                 Accessible.name: App.speech.undo()
                 width: buttons.each
                 oneLine: true
+            }
+            GameButton {
+                id: hintButton
+                objectName: "HintButton"
+                widget: null
+                visible: App.hint.offered && !game.model.over
+                enabled: App.hint.available || App.hint.shown
+                // With the suggestion in words beside the marks, for whoever does not see them.
+                text: App.hint.shown ? App.hint.label + ": " + App.hint.notation : App.hint.label
+                Accessible.name: text
+                width: buttons.each
+                oneLine: true
+                secondary: !App.hint.shown
+                onClicked: App.hint.toggle()
             }
             // At the end the result card carries the menu and restart buttons; leaving would only
             // repeat the menu button beside it.

@@ -20,5 +20,8 @@ QtObject {
     // The attention mark is not a focus ring: another colour, another shape.
     readonly property color attention: "#6fd3c4"
     readonly property color danger: "#c0392b"
+    // The coach's suggestion on the board: unlike every play aid, so it is never taken for one.
+    readonly property color hint: "#1f9d55"
+    readonly property color hintEdge: "#0b3d20"
     readonly property real radius: 10
 }

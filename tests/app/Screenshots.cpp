@@ -213,6 +213,65 @@ void renderOnline(Shots&) {
 }
 #endif
 
+// The coach: a hint on the board, then the review of the game with its graph and marks.
+void renderCoach(Shots& shots) {
+    {
+        // Every piece placed and none in a mill: the hint is a move, drawn as an arrow.
+        auto w = shots.fresh();
+        if (shots.startGame(*w, 0, 2)) {
+            for (int point : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18})
+                shots.tap(*w, point);
+            auto& hint = w->app->hint();
+            w->waitFor([&] { return hint.available(); });
+            w->click("HintButton");
+            if (!w->waitFor([&] { return hint.shown(); }, 5000)) shots.fail("no hint shown for a move");
+            shots.save(*w, "17-hint-move");
+        }
+    }
+    auto w = shots.fresh();
+    if (!shots.startGame(*w, 0, 2)) {
+        shots.fail("no game for the coach");
+        return;
+    }
+    Main* m = w->game();
+    for (int point : {0, 8, 1, 9}) shots.tap(*w, point);
+    auto& hint = w->app->hint();
+    w->waitFor([&] { return hint.available(); });
+    w->click("HintButton");
+    if (!w->waitFor([&] { return hint.shown(); }, 5000)) shots.fail("no hint shown");
+    shots.save(*w, "17-hint");
+    w->click("HintButton");
+    // A game with a mill given away and a double threat let through, ended there.
+    shots.tap(*w, 2);
+    w->waitFor([&] { return m->boardControl.CanSteal; });
+    shots.tap(*w, 8);
+    for (int point : {16, 6, 7, 4, 3, 5}) shots.tap(*w, point);
+    w->waitFor([&] { return m->boardControl.CanSteal; });
+    for (int point : {16, 20}) shots.tap(*w, point);
+    w->waitFor([&] { return m->Playerturn == 0 && !m->boardControl.actionTaken; });
+    m->CurrentPlayerStones[1] = 2;
+    m->EndGame();
+    auto& analysis = w->app->analysis();
+    w->waitFor([&] { return w->item("AnalyseButton") != nullptr; }, 4000);
+    shots.save(*w, "18-analyse-offered");
+    w->click("AnalyseButton");
+    if (w->waitFor([&] { return analysis.progress() > 0 || analysis.done(); }, 20000) && analysis.running())
+        w->grab().save(QDir(shots.folder).filePath("19-analysing.png"));
+    if (!w->waitFor([&] { return analysis.done(); }, 60000)) {
+        shots.fail("the analysis did not finish");
+        return;
+    }
+    shots.save(*w, "20-analysed");
+    // The graph gone to the first marked turn, as the move list or a click would take it there.
+    const QStringList marks = analysis.marks();
+    const auto marked =
+        std::find_if(marks.begin(), marks.end(), [](const QString& m) { return !m.isEmpty(); });
+    if (marked != marks.end()) {
+        analysis.goToMove(analysis.entries()[int(marked - marks.begin())]);
+        shots.save(*w, "21-analysed-move-chosen");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +363,7 @@ int main(int argc, char** argv) {
             shots.fail("no game on the classic board");
         }
     }
+    renderCoach(shots);
     renderOnline(shots);
     std::printf("%d written, %d failed into %s\n", shots.written, shots.failed, qPrintable(shots.folder));
     return shots.failed == 0 ? 0 : 1;

@@ -128,6 +128,18 @@ class WindowDriver {
         if (!choose("StartPlayerDropdown", widget("StartPlayerDropdown")->options()[0])) return false;
         return click("StartGameB") && waitFor([&] { return screenName() == "Game"; });
     }
+    // The person to move taps `point` once the game waits for them; true once the game took it.
+    bool tapWhenAsked(int point) {
+        Main* m = game();
+        if (!waitFor([&] {
+                return m->boardControl.myPlayerNumber == m->Playerturn && !m->boardControl.actionTaken;
+            }))
+            return false;
+        const int seat = m->Playerturn;
+        const int before = m->Field[point][0];
+        return click("Point" + QString::number(point)) &&
+               waitFor([&] { return m->Field[point][0] != before || m->Playerturn != seat; }, 3000);
+    }
     // Whether the window's keyboard focus is inside the visible item of that name.
     bool focusInside(const QString& objectName) const {
         QQuickItem* outer = item(objectName);

@@ -20,6 +20,14 @@ inline constexpr WindowText RedPiece{"red piece", "roter Stein"};
 inline constexpr WindowText Empty{"empty", "leer"};
 inline constexpr WindowText Board{"Board", "Spielbrett"};
 inline constexpr WindowText Undo{"Undo", "Rückgängig"};
+// The coach: a hint on the board, and the review of a game.
+inline constexpr WindowText Hint{"Hint", "Tipp"};
+inline constexpr WindowText Analyse{"Analyse", "Analysieren"};
+inline constexpr WindowText Analysing{"Analysing…", "Analyse läuft…"};
+inline constexpr WindowText EvaluationGraph{"Evaluation over the game", "Bewertung im Spielverlauf"};
+inline constexpr WindowText MoveNumber{"Move %1", "Zug %1"};
+inline constexpr WindowText BetterMove{"better: %1", "besser: %1"};
+inline constexpr WindowText NoMistakes{"No mistakes found", "Keine Fehler gefunden"};
 } // namespace window_texts
 
 inline std::string_view inLanguage(const WindowText& text, int language) {
