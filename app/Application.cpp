@@ -33,6 +33,11 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
             &PlayAidSettings::checkLanguage);
     connect(model_.get(), &platform::qt::ScreenModel::screenChanged, playAids_.get(),
             &PlayAidSettings::checkLanguage);
+    moves_ = std::make_unique<MoveListModel>(model_->game(), platform_->dataFolder());
+    connect(model_.get(), &platform::qt::ScreenModel::widgetsChanged, moves_.get(),
+            &MoveListModel::checkLanguage);
+    connect(model_.get(), &platform::qt::ScreenModel::screenChanged, moves_.get(),
+            &MoveListModel::checkLanguage);
     rooms_ = std::make_unique<platform::qt::QtRoomTransport>();
     platform::installRoomTransport(rooms_.get());
 }
@@ -53,6 +58,7 @@ bool Application::start() {
     parts.boards = &boards_;
     parts.playAids = playAids_.get();
     parts.speech = &speech_;
+    parts.moves = moves_.get();
     parts.initialWidth = size_.width();
     parts.initialHeight = size_.height();
     app_ = std::make_unique<AppSingleton>(parts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardArt.h"
+#include "MoveListModel.h"
 #include "PlayAidSettings.h"
 #include "ProcessClock.h"
 #include "Speech.h"
@@ -44,6 +45,7 @@ class Application final : public QObject {
     platform::qt::ScreenModel& model() { return *model_; }
     QQmlApplicationEngine& qml() { return *qml_; }
     PlayAidSettings& playAids() { return *playAids_; }
+    MoveListModel& moves() { return *moves_; }
     // Milliseconds from process start to the first drawn frame of the menu; negative until then.
     double firstMenuFrameMs() const { return firstMenuFrame_; }
 
@@ -58,6 +60,7 @@ class Application final : public QObject {
     BoardInfo boards_;
     std::unique_ptr<PlayAidSettings> playAids_;
     Speech speech_;
+    std::unique_ptr<MoveListModel> moves_;
     std::unique_ptr<AppSingleton> app_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;

@@ -4,6 +4,7 @@
 // and the QML compiler know every property. The platform's models live in their own library; they
 // are named here for QML.
 #include "BoardArt.h"
+#include "MoveListModel.h"
 #include "PlayAidSettings.h"
 #include "Speech.h"
 #include "platform/qt/GameModel.h"
@@ -26,6 +27,7 @@ class AppSingleton final : public QObject {
     Q_PROPERTY(quarnix::app::BoardInfo* boards READ boards CONSTANT)
     Q_PROPERTY(quarnix::app::PlayAidSettings* playAids READ playAids CONSTANT)
     Q_PROPERTY(quarnix::app::Speech* speech READ speech CONSTANT)
+    Q_PROPERTY(quarnix::app::MoveListModel* moves READ moves CONSTANT)
     Q_PROPERTY(int initialWidth READ initialWidth CONSTANT)
     Q_PROPERTY(int initialHeight READ initialHeight CONSTANT)
   public:
@@ -34,6 +36,7 @@ class AppSingleton final : public QObject {
         BoardInfo* boards = nullptr;
         PlayAidSettings* playAids = nullptr;
         Speech* speech = nullptr;
+        MoveListModel* moves = nullptr;
         int initialWidth = 405;
         int initialHeight = 720;
     };
@@ -43,6 +46,7 @@ class AppSingleton final : public QObject {
     BoardInfo* boards() const { return parts_.boards; }
     PlayAidSettings* playAids() const { return parts_.playAids; }
     Speech* speech() const { return parts_.speech; }
+    MoveListModel* moves() const { return parts_.moves; }
     int initialWidth() const { return parts_.initialWidth; }
     int initialHeight() const { return parts_.initialHeight; }
 
@@ -88,6 +92,11 @@ struct PlayAidSettingsType {
 struct SpeechType {
     Q_GADGET
     QML_FOREIGN(quarnix::app::Speech)
+    QML_ANONYMOUS
+};
+struct MoveListModelType {
+    Q_GADGET
+    QML_FOREIGN(quarnix::app::MoveListModel)
     QML_ANONYMOUS
 };
 struct BoardPictureType {

@@ -74,6 +74,16 @@ StartPosition startPositionOf(const MillBoard& board, int toMove);
 int firstSeat(const GameRecord& record);
 
 std::string writeRecord(const GameRecord& record);
+
+// One word of the numbered moves as the record lays them out: its round, its column counted from
+// the first mover, the entry it writes (none for a seat that had no turn, "--") and its text.
+struct RecordToken {
+    int round = 1;
+    int column = 0;
+    std::optional<std::size_t> entry;
+    std::string text;
+};
+std::vector<RecordToken> recordTokens(const GameRecord& record);
 // One turn in the move notation ("d2", "a1-a4xg7"), as the record writes it.
 std::string turnText(int board, const RecordEntry& entry);
 
