@@ -101,8 +101,8 @@ void MoveListModel::show(GameRecord record) {
     for (const RecordToken& token : recordTokens(record_)) {
         // A seat leaving is no turn of the columns; the position after the next move shows it gone.
         if (token.entry && record_.entries[*token.entry].kind == RecordEntry::Kind::Out) continue;
-        const int seat = token.entry ? record_.entries[*token.entry].seat
-                                     : (firstSeat(record_) + token.column) % seatsInGame;
+        const int seat =
+            token.entry ? record_.entries[*token.entry].seat : (firstSeat() + token.column) % seatsInGame;
         rows_.push_back({token, seat, {}});
     }
     endResetModel();
@@ -122,6 +122,7 @@ void MoveListModel::goTo(int row) {
         emit stateChanged();
     }
     setCurrent(row);
+    setMessage({}, false);
 }
 
 void MoveListModel::backToGame() {
@@ -131,6 +132,7 @@ void MoveListModel::backToGame() {
     reviewing_ = false;
     setCurrent(static_cast<int>(rows_.size()) - 1);
     emit stateChanged();
+    setMessage({}, false);
 }
 
 std::size_t MoveListModel::shownEntries() const {

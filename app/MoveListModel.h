@@ -20,6 +20,8 @@ class MoveListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int seats READ seats NOTIFY recordShown)
     Q_PROPERTY(int board READ board NOTIFY recordShown)
+    // The seat of the first column.
+    Q_PROPERTY(int firstSeat READ firstSeat NOTIFY recordShown)
     // The row of the marked move: the last one while the game goes on, the shown one in a replay;
     // −1 for the position before the first move.
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
@@ -44,6 +46,7 @@ class MoveListModel final : public QAbstractListModel {
 
     int seats() const;
     int board() const { return record_.header.options.board; }
+    int firstSeat() const { return quarnix::firstSeat(record_); }
     int current() const { return current_; }
     bool canStep() const { return opened_ || (game_->present() && game_->over()); }
     bool opened() const { return opened_; }

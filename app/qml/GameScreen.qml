@@ -88,7 +88,8 @@ Item {
             visible: !game.wide && game.movesOpen
             closable: true
             width: parent.width
-            height: Math.min(330, game.height * 0.46)
+            // Room for a few rounds, the replay and the file controls; the board takes the rest.
+            height: Math.min(App.moves.canStep ? 400 : 350, game.height * 0.55)
             onClosed: {
                 game.movesOpen = false
                 movesButton.forceActiveFocus()

@@ -30,13 +30,31 @@ Rectangle {
             width: parent.width
             height: 30
             Text {
+                id: title
                 anchors.verticalCenter: parent.verticalCenter
                 text: panel.texts.moves
                 font.pixelSize: 17
                 font.bold: true
                 color: Theme.onDark
             }
+            // Out of a replay, back to the game as it stands.
             GameButton {
+                objectName: "BackToGameB"
+                alone: true
+                visible: panel.moves.replaying
+                anchors.right: close.visible ? close.left : parent.right
+                anchors.rightMargin: close.visible ? 8 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(240, parent.width - title.implicitWidth - (close.visible ? close.width + 8 : 0) - 16)
+                implicitHeight: 36
+                padding: 6
+                oneLine: true
+                secondary: true
+                text: panel.texts.backToGame
+                onClicked: panel.moves.backToGame()
+            }
+            GameButton {
+                id: close
                 objectName: "MoveListClose"
                 alone: panel.closable
                 anchors.right: parent.right
@@ -49,6 +67,25 @@ Rectangle {
                 text: "\u2715"
                 Accessible.name: panel.texts.moves + " \u2715"
                 onClicked: panel.closed()
+            }
+        }
+
+        // Whose column is whose: each seat's piece over its column.
+        Row {
+            x: grid.numberWidth + 8
+            visible: grid.count > 0
+            Repeater {
+                model: panel.moves.seats
+                Item {
+                    required property int index
+                    width: grid.cellWidth - (index === 0 ? grid.numberWidth : 0)
+                    height: 20
+                    PiecePicture {
+                        seat: (index + panel.moves.firstSeat) % panel.moves.seats
+                        width: 20
+                        height: 20
+                    }
+                }
             }
         }
 
@@ -71,6 +108,7 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
 
             function follow() { if (panel.moves.current >= 0) positionViewAtIndex(panel.moves.current, GridView.Contain) }
+            onHeightChanged: follow()
             Connections {
                 target: panel.moves
                 function onCurrentChanged() { grid.follow() }
@@ -172,7 +210,7 @@ Rectangle {
                     enabled: panel.moves.current > -1
                     width: steps.each
                     oneLine: true
-                    text: "\u23EE"
+                    text: "\u21E4"
                     Accessible.name: panel.texts.first
                     onClicked: panel.moves.goToStart()
                 }
@@ -202,20 +240,10 @@ Rectangle {
                     enabled: panel.moves.current < grid.count - 1
                     width: steps.each
                     oneLine: true
-                    text: "\u23ED"
+                    text: "\u21E5"
                     Accessible.name: panel.texts.last
                     onClicked: panel.moves.goToEnd()
                 }
-            }
-            GameButton {
-                objectName: "BackToGameB"
-                alone: true
-                visible: panel.moves.replaying
-                width: parent.width
-                oneLine: true
-                secondary: true
-                text: panel.texts.backToGame
-                onClicked: panel.moves.backToGame()
             }
             TextField {
                 id: path

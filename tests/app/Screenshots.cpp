@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -213,6 +214,36 @@ void renderOnline(Shots&) {
 }
 #endif
 
+// The move list during a game, a look back at an earlier move once the game is over, and a record
+// file that is refused.
+void renderMoves(Shots& shots) {
+    auto w = shots.fresh();
+    if (!shots.startGame(*w, 0, 2)) return shots.fail("no game for the move list");
+    for (int point : {0, 8, 1, 9, 2}) shots.tap(*w, point);
+    w->waitFor([&] { return w->game()->boardControl.CanSteal; });
+    for (int point : {8, 16, 3, 4, 5, 22}) shots.tap(*w, point);
+    const bool phone = !w->item("MoveList");
+    if (phone) w->click("MovesB");
+    shots.save(*w, "17-move-list");
+
+    const QString broken = QDir(w->dir.path()).filePath("broken.record");
+    QString text = QString::fromStdString(w->game()->recordText());
+    text.replace("3. g7xb6", "3. g7");
+    QFile file(broken);
+    if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    file.close();
+    w->app->moves().setFilePath(broken);
+    w->click("OpenRecordB");
+    shots.save(*w, "18-record-refused");
+
+    Main* m = w->game();
+    m->CurrentPlayerStones[1] = 2;
+    m->SignalPlayer(0, true);
+    w->waitFor([&] { return w->app->moves().canStep(); });
+    w->click("Move4");
+    shots.save(*w, "19-replay-earlier-move");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -222,13 +253,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption out("out", "Folder for the PNG files.", "folder", "screenshots");
     const QCommandLineOption lang("lang", "de or en.", "language", "en");
     const QCommandLineOption size("size", "Window size, e.g. 405x720.", "WxH", "405x720");
-    args.addOptions({out, lang, size});
+    const QCommandLineOption only("only", "Render one group of scenes only: moves.", "group");
+    args.addOptions({out, lang, size, only});
     args.process(app);
     const QStringList wh = args.value(size).split('x');
     Shots shots{args.value(out), args.value(lang) == "de" ? "German" : "English",
                 QSize(wh.value(0).toInt(), wh.value(1).toInt())};
     if (shots.size.width() < 200 || shots.size.height() < 200) return 2;
     QDir().mkpath(shots.folder);
+    if (args.value(only) == "moves") {
+        renderMoves(shots);
+        return shots.failed == 0 ? 0 : 1;
+    }
 
     {
         auto w = shots.fresh();
@@ -304,6 +340,7 @@ int main(int argc, char** argv) {
             shots.fail("no game on the classic board");
         }
     }
+    renderMoves(shots);
     renderOnline(shots);
     std::printf("%d written, %d failed into %s\n", shots.written, shots.failed, qPrintable(shots.folder));
     return shots.failed == 0 ? 0 : 1;
