@@ -56,6 +56,25 @@ int firstSeat(const GameRecord& record) {
     return record.start ? record.start->toMove : 0;
 }
 
+std::string winResult(int seats, int winner) {
+    std::string result;
+    for (int seat = 0; seat < seats; ++seat)
+        result += std::string(seat ? "-" : "") + (seat == winner ? "1" : "0");
+    return result;
+}
+
+std::string drawResult(int seats) {
+    return seats == 3 ? "1/3-1/3-1/3" : "1/2-1/2";
+}
+
+std::string positionKey(const MillBoard& board) {
+    std::string key;
+    for (int point = 0; point < board.FieldSize; ++point)
+        key += board.Field[point][0] < 0 ? '.' : static_cast<char>('0' + board.Field[point][0]);
+    for (int placed : board.StonesSet) key += " " + std::to_string(placed);
+    return key;
+}
+
 // --- writing
 
 namespace {
@@ -524,9 +543,7 @@ const char* RecordReplay::playTurn(RecordEntry& entry) {
     if (!mill) return entry.removals.empty() ? nullptr : "a removal without a mill";
 
     // Who may be robbed, read as the game reads it at the start of the removal phase.
-    RemovalRights owed = board_.removalInformation(seat, 1, options_);
-    for (int k = 2; k - 2 < board_.StonesToStealAdditional; ++k)
-        owed.appendSeatsOf(board_.removalInformation(seat, k, options_));
+    const RemovalRights owed = settleOwedRemovals(board_, seat, options_);
     if (owed.empty()) return entry.removals.empty() ? nullptr : "a removal where nothing may be taken";
     RemovalPhase phase;
     phase.begin(removalOverAllOwed(board_, seat, options_), board_.StonesToStealAdditional + 1);

@@ -67,6 +67,14 @@ struct GameRecord {
     std::optional<std::size_t> lastTurn() const;
 };
 
+// The Result tag of a game won by `winner`, and of a drawn one: each seat's points, joined by "-".
+std::string winResult(int seats, int winner);
+std::string drawResult(int seats);
+
+// The position as a record compares it: who stands where and how far each seat has placed. Two
+// positions are the same where their keys are.
+std::string positionKey(const MillBoard& board);
+
 // The position a record starts from: the empty board of its header, or its start position.
 MillBoard startBoard(const GameRecord& record);
 StartPosition startPositionOf(const MillBoard& board, int toMove);
