@@ -246,14 +246,23 @@ void MoveListModel::checkLanguage() {
     if (language_ == SessionData::LanguageNumber) return;
     language_ = SessionData::LanguageNumber;
     using namespace platform::qt::window_texts;
-    texts_ = {{"moves", say(Moves)},           {"moveList", say(MoveListName)},
-              {"noMoves", say(NoMovesYet)},    {"first", say(FirstPosition)},
-              {"previous", say(PreviousMove)}, {"next", say(NextMove)},
-              {"last", say(LastPosition)},     {"backToGame", say(BackToGame)},
-              {"copy", say(CopyRecord)},       {"copyName", say(CopyRecordName)},
-              {"save", say(SaveRecord)},       {"saveName", say(SaveRecordName)},
-              {"open", say(OpenRecord)},       {"openName", say(OpenRecordName)},
-              {"file", say(RecordFile)},       {"start", say(RecordStart)}};
+    texts_ = {{"moves", say(Moves)},
+              {"moveList", say(MoveListName)},
+              {"noMoves", say(NoMovesYet)},
+              {"first", say(FirstPosition)},
+              {"previous", say(PreviousMove)},
+              {"next", say(NextMove)},
+              {"last", say(LastPosition)},
+              {"backToGame", say(BackToGame)},
+              {"review", say(ReviewGame)},
+              {"copy", say(CopyRecord)},
+              {"copyName", say(CopyRecordName)},
+              {"save", say(SaveRecord)},
+              {"saveName", say(SaveRecordName)},
+              {"open", say(OpenRecord)},
+              {"openName", say(OpenRecordName)},
+              {"file", say(RecordFile)},
+              {"start", say(RecordStart)}};
     emit textsChanged();
 }
 

@@ -177,6 +177,14 @@ Item {
         anchors.fill: boardArea
         // A look back over the game puts the result aside until it is over.
         open: game.model.over && !App.moves.replaying
+        reviewText: game.moveTexts.review
+        onReview: {
+            game.movesOpen = !game.wide
+            App.moves.goToEnd()
+            // The card has closed by now and handed the keyboard back; the list takes it.
+            var list = game.wide ? movesPanel.list : movesSheet.list
+            list.forceActiveFocus()
+        }
         restartWidget: game.model.restartButton
         menuWidget: game.model.menuButton
         returnFocusTo: boardArea

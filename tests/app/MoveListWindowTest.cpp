@@ -104,11 +104,18 @@ void MoveListWindowTest::listFollowsTheGameAndStepsThroughItAfterwards() {
     const std::string record = m->recordText();
     const auto field = m->Field;
 
-    QVERIFY(w.click("Move1"));
+    // The result card leads the keyboard into the list.
+    QTRY_VERIFY_WITH_TIMEOUT(w.item("RestartButton"), 4000);
+    QVERIFY(w.tabTo("ReviewGameB"));
+    w.key(Qt::Key_Return);
     QVERIFY(moves.replaying());
     QTRY_VERIFY(!w.item("resultCard"));
+    QTRY_VERIFY(w.focusInside("MoveList"));
+    QCOMPARE(moves.current(), 5);
+
+    QVERIFY(w.click("Move1"));
     QCOMPARE(drawnOwners(w, m->FieldSize), ownersOf(m->positionAfterMove(2)));
-    // The list holds the keyboard once clicked: the arrows step, Home goes to the start.
+    // The arrows step, Home goes to the start.
     QVERIFY(w.focusInside("MoveList"));
     w.key(Qt::Key_Right);
     w.key(Qt::Key_Right);

@@ -28,6 +28,7 @@ inline constexpr WindowText FirstPosition{"To the start", "Zum Anfang"};
 inline constexpr WindowText PreviousMove{"Previous move", "Vorheriger Zug"};
 inline constexpr WindowText NextMove{"Next move", "Nächster Zug"};
 inline constexpr WindowText LastPosition{"To the end", "Zum Ende"};
+inline constexpr WindowText ReviewGame{"Go through the game", "Partie durchgehen"};
 inline constexpr WindowText BackToGame{"Back to the game", "Zurück zum Spiel"};
 inline constexpr WindowText CopyRecord{"Copy", "Kopieren"};
 inline constexpr WindowText CopyRecordName{"Copy the record", "Partie kopieren"};
