@@ -95,7 +95,8 @@ ModalScope {
                 }
                 GameButton {
                     objectName: "ReviewGameB"
-                    alone: card.reviewText !== ""
+                    // With the end buttons, so that the keyboard still starts on the first of them.
+                    alone: card.reviewText !== "" && card.menuWidget !== null && card.menuWidget.shown
                     text: card.reviewText
                     width: parent.width
                     oneLine: true
