@@ -87,15 +87,17 @@ void MoveListModel::followGame() {
     const auto read = readRecord(text);
     // The game writes its own record; one that does not read back is listed as empty rather than
     // half.
-    show(std::holds_alternative<GameRecord>(read) ? std::get<GameRecord>(read) : GameRecord{});
+    show(std::holds_alternative<GameRecord>(read) ? std::get<GameRecord>(read) : GameRecord{}, true);
     reviewing_ = false;
     setCurrent(static_cast<int>(rows_.size()) - 1);
     emit stateChanged();
 }
 
-void MoveListModel::show(GameRecord record) {
+void MoveListModel::show(GameRecord record, bool keepMarks) {
     beginResetModel();
     record_ = std::move(record);
+    std::vector<Row> before;
+    if (keepMarks) before.swap(rows_);
     rows_.clear();
     const int seatsInGame = seats();
     for (const RecordToken& token : recordTokens(record_)) {
@@ -103,7 +105,11 @@ void MoveListModel::show(GameRecord record) {
         if (token.entry && record_.entries[*token.entry].kind == RecordEntry::Kind::Out) continue;
         const int seat =
             token.entry ? record_.entries[*token.entry].seat : (firstSeat() + token.column) % seatsInGame;
-        rows_.push_back({token, seat, {}});
+        // A move that stays where it was keeps its mark.
+        const std::size_t at = rows_.size();
+        const bool same =
+            at < before.size() && before[at].token.text == token.text && before[at].seat == seat;
+        rows_.push_back({token, seat, same ? before[at].mark : QString()});
     }
     endResetModel();
     emit recordShown();
@@ -126,9 +132,12 @@ void MoveListModel::goTo(int row) {
 }
 
 void MoveListModel::backToGame() {
-    const bool wasOpened = opened_;
-    opened_ = false;
-    if (wasOpened) followGame();
+    if (opened_) {
+        opened_ = false;
+        // The opened record's marks are not the game's.
+        show({}, false);
+        followGame();
+    }
     reviewing_ = false;
     setCurrent(static_cast<int>(rows_.size()) - 1);
     emit stateChanged();
@@ -209,7 +218,7 @@ bool MoveListModel::openRecord() {
     }
     opened_ = true;
     reviewing_ = false;
-    show(std::move(std::get<GameRecord>(read)));
+    show(std::move(std::get<GameRecord>(read)), false);
     setCurrent(-1);
     emit stateChanged();
     setMessage(say(RecordOpened).arg(QFileInfo(filePath_).fileName()), false);

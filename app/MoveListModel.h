@@ -96,7 +96,8 @@ class MoveListModel final : public QAbstractListModel {
         QString mark;
     };
     void followGame();
-    void show(GameRecord record);
+    // Lists `record`; `keepMarks` where it is the same game grown by a move or shrunk by an undo.
+    void show(GameRecord record, bool keepMarks);
     void setCurrent(int row);
     void setMessage(const QString& text, bool error);
     QString say(const platform::qt::WindowText& text) const;

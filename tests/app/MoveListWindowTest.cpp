@@ -181,8 +181,12 @@ void MoveListWindowTest::savedRecordOpensAndReplays() {
     QVERIFY(w.click("BackToGameB"));
     QVERIFY(!moves.opened());
     QVERIFY(w.item("Point20"));
+    // A mark beside a move stays while the game goes on.
+    moves.setMark(2, "?!");
+    QTRY_VERIFY(w.item("Move2") && w.item("Move2")->property("mark").toString() == "?!");
     QVERIFY(tap(w, 20));
     QTRY_COMPARE(moves.rowCount(), 7);
+    QCOMPARE(moves.data(moves.index(2), Moves::MarkRole).toString(), QString("?!"));
 }
 
 void MoveListWindowTest::faultyRecordIsRefusedAndNothingChanges_data() {
