@@ -37,8 +37,30 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
     auto currentGame = [this] { return dynamic_cast<Main*>(platform_->currentScreen()); };
     hint_ = std::make_unique<HintModel>(currentGame, *model_);
     analysis_ = std::make_unique<AnalysisModel>(currentGame, *model_);
+    moves_ = std::make_unique<MoveListModel>(model_->game(), platform_->dataFolder());
+    connect(model_.get(), &platform::qt::ScreenModel::widgetsChanged, moves_.get(),
+            &MoveListModel::checkLanguage);
+    connect(model_.get(), &platform::qt::ScreenModel::screenChanged, moves_.get(),
+            &MoveListModel::checkLanguage);
+    joinAnalysisToMoveList();
     rooms_ = std::make_unique<platform::qt::QtRoomTransport>();
     platform::installRoomTransport(rooms_.get());
+}
+
+// The review marks the list's moves and its graph moves the replay; the replay, and a record opened
+// in the list, move the graph.
+void Application::joinAnalysisToMoveList() {
+    connect(analysis_.get(), &AnalysisModel::turnMarked, moves_.get(), &MoveListModel::setEntryMark);
+    connect(analysis_.get(), &AnalysisModel::goToMoveRequested, moves_.get(), &MoveListModel::goToEntry);
+    connect(moves_.get(), &MoveListModel::currentChanged, analysis_.get(), [this] {
+        if (!moves_->replaying()) return;
+        const int entries = static_cast<int>(moves_->shownEntries());
+        analysis_->showEntry(entries - 1);
+    });
+    connect(moves_.get(), &MoveListModel::stateChanged, analysis_.get(), [this] {
+        analysis_->setOpenedRecord(moves_->opened() ? std::optional<GameRecord>(moves_->record())
+                                                    : std::nullopt);
+    });
 }
 
 Application::~Application() {
@@ -61,6 +83,7 @@ bool Application::start() {
     parts.speech = &speech_;
     parts.hint = hint_.get();
     parts.analysis = analysis_.get();
+    parts.moves = moves_.get();
     parts.initialWidth = size_.width();
     parts.initialHeight = size_.height();
     app_ = std::make_unique<AppSingleton>(parts);

@@ -3,6 +3,7 @@
 #include "AnalysisModel.h"
 #include "BoardArt.h"
 #include "HintModel.h"
+#include "MoveListModel.h"
 #include "PlayAidSettings.h"
 #include "ProcessClock.h"
 #include "Speech.h"
@@ -48,6 +49,7 @@ class Application final : public QObject {
     PlayAidSettings& playAids() { return *playAids_; }
     HintModel& hint() { return *hint_; }
     AnalysisModel& analysis() { return *analysis_; }
+    MoveListModel& moves() { return *moves_; }
     // Milliseconds from process start to the first drawn frame of the menu; negative until then.
     double firstMenuFrameMs() const { return firstMenuFrame_; }
 
@@ -55,6 +57,7 @@ class Application final : public QObject {
     void firstMenuFrame(double ms);
 
   private:
+    void joinAnalysisToMoveList();
     std::unique_ptr<platform::qt::QtPlatform> platform_;
     // The room server connection of online play, on Qt WebSockets.
     std::unique_ptr<platform::qt::QtRoomTransport> rooms_;
@@ -65,6 +68,7 @@ class Application final : public QObject {
     // The coach: they run searches off the main thread and go before the platform they post to.
     std::unique_ptr<HintModel> hint_;
     std::unique_ptr<AnalysisModel> analysis_;
+    std::unique_ptr<MoveListModel> moves_;
     std::unique_ptr<AppSingleton> app_;
     std::unique_ptr<QQmlApplicationEngine> qml_;
     QQuickWindow* window_ = nullptr;

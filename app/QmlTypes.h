@@ -6,6 +6,7 @@
 #include "AnalysisModel.h"
 #include "BoardArt.h"
 #include "HintModel.h"
+#include "MoveListModel.h"
 #include "PlayAidSettings.h"
 #include "Speech.h"
 #include "platform/qt/GameModel.h"
@@ -30,6 +31,7 @@ class AppSingleton final : public QObject {
     Q_PROPERTY(quarnix::app::Speech* speech READ speech CONSTANT)
     Q_PROPERTY(quarnix::app::HintModel* hint READ hint CONSTANT)
     Q_PROPERTY(quarnix::app::AnalysisModel* analysis READ analysis CONSTANT)
+    Q_PROPERTY(quarnix::app::MoveListModel* moves READ moves CONSTANT)
     Q_PROPERTY(int initialWidth READ initialWidth CONSTANT)
     Q_PROPERTY(int initialHeight READ initialHeight CONSTANT)
   public:
@@ -40,6 +42,7 @@ class AppSingleton final : public QObject {
         Speech* speech = nullptr;
         HintModel* hint = nullptr;
         AnalysisModel* analysis = nullptr;
+        MoveListModel* moves = nullptr;
         int initialWidth = 405;
         int initialHeight = 720;
     };
@@ -51,6 +54,7 @@ class AppSingleton final : public QObject {
     Speech* speech() const { return parts_.speech; }
     HintModel* hint() const { return parts_.hint; }
     AnalysisModel* analysis() const { return parts_.analysis; }
+    MoveListModel* moves() const { return parts_.moves; }
     int initialWidth() const { return parts_.initialWidth; }
     int initialHeight() const { return parts_.initialHeight; }
 
@@ -106,6 +110,9 @@ struct HintModelType {
 struct AnalysisModelType {
     Q_GADGET
     QML_FOREIGN(quarnix::app::AnalysisModel)
+struct MoveListModelType {
+    Q_GADGET
+    QML_FOREIGN(quarnix::app::MoveListModel)
     QML_ANONYMOUS
 };
 struct BoardPictureType {

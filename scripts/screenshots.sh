@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the game window's screens offscreen into build/screenshots/<language>-<size>/, for a person
 # to look at: consent, menu, settings, the local setup of every board, a game on each board, the
-# removal prompt, the questions and an end of game, the coach (a hint on the board, a game reviewed with its
-# evaluation graph and marks), and online (against a room server of this run on
+# removal prompt, the questions and an end of game, the move list with a replay and a refused
+# record file, the coach (a hint on the board, a game reviewed with its evaluation graph and marks),
+# and online (against a room server of this run on
 # loopback and driver processes as the other players) the setup, the waiting room with two and three
 # players and a game a player left; in English and German, phone and desktop size, and the phone on a
 # screen of twice the pixel density.

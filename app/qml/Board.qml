@@ -10,6 +10,9 @@ Item {
     property int focusPoint: 0
     // The ring shows for keys, not under a pointer that has just tapped.
     property bool pointerUsed: false
+    // A recorded position drawn in place of the game's pieces (a replay); empty for the game itself.
+    property var shownOwners: []
+    readonly property bool replaying: shownOwners.length > 0
     readonly property real unit: width / 1000
     readonly property real pieceSize: App.boards.pieceSize(board) * unit
     readonly property real spaceHeight: App.screen.game.spaceHeight
@@ -23,7 +26,7 @@ Item {
     function pointWidget(i) { return i >= 0 && i < App.screen.game.points.length ? App.screen.game.points[i] : null }
     function tapFocused() {
         var w = pointWidget(focusPoint)
-        if (w) w.click()
+        if (w && !replaying) w.click()
     }
     onBoardChanged: focusPoint = 0
 
@@ -60,7 +63,7 @@ Item {
             y: at.y * area.unit - height / 2
             width: area.pieceSize * 1.15
             height: width
-            visible: widget !== null && widget.shown
+            visible: widget !== null && widget.shown && !area.replaying
             z: 50
             Accessible.role: Accessible.Button
             Accessible.name: App.speech.point(area.board, index, area.facts.owners[index] === undefined ? -1 : area.facts.owners[index])
@@ -246,13 +249,30 @@ Item {
             height: width
             x: atX * area.unit - width / 2
             y: atY * area.unit - height / 2
-            visible: sprite.visible && sprite.seat >= 0
+            visible: sprite.visible && sprite.seat >= 0 && !area.replaying
             seat: Math.max(0, sprite.seat)
             scale: sprite.scale
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
             Accessible.role: Accessible.Graphic
             Accessible.name: App.speech.piece(seat)
             Behavior on scale { NumberAnimation { duration: 120 } }
+        }
+    }
+
+    Repeater {
+        model: area.replaying ? area.shownOwners : []
+        delegate: PiecePicture {
+            required property int index
+            required property int modelData
+            readonly property point p: area.at(index)
+            objectName: "ShownPiece" + index
+            visible: modelData >= 0
+            seat: Math.max(0, modelData)
+            width: area.pieceSize
+            height: width
+            x: p.x * area.unit - width / 2
+            y: p.y * area.unit - height / 2
+            z: 10
         }
     }
 }

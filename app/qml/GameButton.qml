@@ -19,11 +19,13 @@ Button {
     // One of a set of choices (the languages): the one that cannot be pressed is the one chosen,
     // so it looks chosen, not switched off; the others look like plain options.
     property bool choice: false
+    // A button of the window's own, with no widget behind it: it shows and takes input by itself.
+    property bool alone: false
     readonly property bool chosen: choice && !enabled && visible
 
     objectName: widget ? widget.name : ""
-    visible: widget ? widget.shown : false
-    enabled: widget ? widget.interactable : false
+    visible: widget ? widget.shown : alone
+    enabled: widget ? widget.interactable : alone
     text: widget && widget.caption !== "" ? widget.caption : fallbackText
     scale: widget ? widget.scale : 1
     focusPolicy: Qt.StrongFocus

@@ -14,6 +14,10 @@ Item {
     readonly property var infoLine: model.infoLine
     readonly property var turnLine: model.turnLine
     readonly property var notice: model.notice
+    // The phone's move list, in a sheet under the board that takes the seats' bars' room.
+    property bool movesOpen: false
+    readonly property var moveTexts: App.moves.texts
+    readonly property real topBottom: topPanel.visible ? topPanel.y + topPanel.height : 0
 
     Rectangle {
         anchors.fill: parent
@@ -25,13 +29,14 @@ Item {
 
     // The space the board may take: all of the width on a phone, the height beside the panel when wide.
     readonly property real side: wide ? Math.min((height - 24) * 1000 / model.spaceHeight, (width - 24) * 0.62)
-                                      : Math.min(width - 16, (height - topPanel.y - topPanel.height - bottomPanel.height - 36) * 1000 / model.spaceHeight)
+                                      : Math.min(width - 16, (height - topBottom - bottomPanel.height - 36) * 1000 / model.spaceHeight)
 
     Column {
         id: topPanel
         x: game.wide ? boardArea.x + boardArea.width + 16 : 12
         y: 12
         width: game.wide ? game.width - x - 12 : game.width - 24
+        visible: game.wide || !game.movesOpen
         spacing: 8
         Repeater {
             model: game.seats
@@ -61,12 +66,14 @@ Item {
 
     Board {
         id: boardArea
-        board: game.board
+        // A replayed record may be of another board than the game's.
+        board: App.moves.replaying ? App.moves.board : game.board
         seats: game.seats
-        aids: App.playAids.enabled
+        aids: App.playAids.enabled && !App.moves.replaying
+        shownOwners: App.moves.shownOwners
         width: game.side
         x: game.wide ? 12 : (game.width - width) / 2
-        y: game.wide ? (game.height - height) / 2 : topPanel.y + topPanel.height + 8
+        y: game.wide ? (game.height - height) / 2 : game.topBottom + 8
         focus: true
     }
 
@@ -76,6 +83,18 @@ Item {
         width: topPanel.width
         y: game.wide ? topPanel.y + topPanel.height + 16 : game.height - height - 12
         spacing: 10
+        MoveList {
+            id: movesSheet
+            visible: !game.wide && game.movesOpen
+            closable: true
+            width: parent.width
+            // Room for a few rounds, the replay and the file controls; the board takes the rest.
+            height: Math.min(App.moves.canStep ? 400 : 350, game.height * 0.55)
+            onClosed: {
+                game.movesOpen = false
+                movesButton.forceActiveFocus()
+            }
+        }
         Text {
             objectName: "InfoLine"
             width: parent.width
@@ -97,7 +116,7 @@ Item {
         }
         Row {
             id: buttons
-            readonly property int shownButtons: (undo.visible ? 1 : 0) + (hintButton.visible ? 1 : 0) + (leave.visible ? 1 : 0)
+            readonly property int shownButtons: (undo.visible ? 1 : 0) + (hintButton.visible ? 1 : 0) + (leave.visible ? 1 : 0) + (movesButton.visible ? 1 : 0)
             readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons - 1)) / Math.max(1, shownButtons))
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
@@ -125,6 +144,19 @@ Item {
             }
             // At the end the result card carries the menu and restart buttons; leaving would only
             // repeat the menu button beside it.
+            GameButton {
+                id: movesButton
+                objectName: "MovesB"
+                alone: !game.wide && !game.movesOpen
+                text: game.moveTexts.moves
+                width: buttons.each
+                oneLine: true
+                secondary: true
+                onClicked: {
+                    game.movesOpen = true
+                    movesSheet.list.forceActiveFocus()
+                }
+            }
             GameButton { id: leave; widget: game.model.over ? null : game.model.leaveButton; width: buttons.each; flat: true; oneLine: true }
         }
     }
@@ -152,8 +184,27 @@ Item {
         }
     }
 
+    MoveList {
+        id: movesPanel
+        visible: game.wide
+        x: topPanel.x
+        y: bottomPanel.y + bottomPanel.height + 16
+        width: topPanel.width
+        height: game.height - y - 12
+    }
+
     ResultCard {
         anchors.fill: boardArea
+        // A look back over the game puts the result aside until it is over.
+        open: game.model.over && !App.moves.replaying
+        reviewText: game.moveTexts.review
+        onReview: {
+            game.movesOpen = !game.wide
+            App.moves.goToEnd()
+            // The card has closed by now and handed the keyboard back; the list takes it.
+            var list = game.wide ? movesPanel.list : movesSheet.list
+            list.forceActiveFocus()
+        }
         restartWidget: game.model.restartButton
         menuWidget: game.model.menuButton
         returnFocusTo: boardArea

@@ -8,6 +8,9 @@ ModalScope {
     readonly property var game: App.screen.game
     property var restartWidget: null
     property var menuWidget: null
+    // The way into the move list, to go through the game once more; empty for none.
+    property string reviewText: ""
+    signal review()
 
     objectName: "resultCard"
     open: game.over
@@ -89,6 +92,17 @@ ModalScope {
                     secondary: true
                     lightGround: true
                     onVisibleChanged: card.claim()
+                }
+                GameButton {
+                    objectName: "ReviewGameB"
+                    // With the end buttons, so that the keyboard still starts on the first of them.
+                    alone: card.reviewText !== "" && card.menuWidget !== null && card.menuWidget.shown
+                    text: card.reviewText
+                    width: parent.width
+                    oneLine: true
+                    secondary: true
+                    lightGround: true
+                    onClicked: card.review()
                 }
             }
         }

@@ -45,7 +45,7 @@ void Main::EndGame() {
         }
         deleteSavedGame();
         GameEnd = true;
-        recordEnd(SessionData::CountofPlayer == 3 ? "1/3-1/3-1/3" : "1/2-1/2", "all pieces blocked");
+        recordEnd(drawResult(seatCount(SessionData::CountofPlayer)), "all pieces blocked");
     } else {
         // A seat that cannot move has lost, however many pieces it still has.
         if (!seat0CanMove) CurrentPlayerStones[0] = 1;
@@ -114,9 +114,7 @@ int Main::winnerSeat() const {
 void Main::announceWinner() {
     const int winner = winnerSeat();
     if (winner < 0) return;
-    std::string result;
-    for (int seat = 0; seat < seatCount(SessionData::CountofPlayer); ++seat)
-        result += std::string(seat ? "-" : "") + (seat == winner ? "1" : "0");
+    const std::string result = winResult(seatCount(SessionData::CountofPlayer), winner);
     const bool blocked = CurrentPlayerStones[0] == 1 || CurrentPlayerStones[1] == 1;
     recordEnd(result, blocked ? "all pieces blocked" : "fewer than three pieces");
     if (!SessionData::onlinegame && againstComputer() && isComputerSeat(winner)) sendAnalytics("AIWon");
@@ -170,7 +168,7 @@ void Main::DrawYesClick() {
         sendAnalytics("Draw");
     }
     GameEnd = true;
-    recordEnd(SessionData::CountofPlayer == 3 ? "1/3-1/3-1/3" : "1/2-1/2", "draw agreed");
+    recordEnd(drawResult(seatCount(SessionData::CountofPlayer)), "draw agreed");
     show(widgets::DrawQuestion, false);
     setInfoLine(texts.Draw[lang()]);
     show(widgets::MenuButton, true);

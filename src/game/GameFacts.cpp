@@ -123,6 +123,7 @@ std::optional<platform::GameFacts> Main::gameFacts() const {
                             facts.closedMill.push_back(p);
         }
     }
+    facts.record = recordText();
     return facts;
 }
 

@@ -27,14 +27,6 @@ std::string today() {
     return text;
 }
 
-// The position as a record compares it: who stands where and how far each seat has placed.
-bool samePosition(const MillBoard& a, const MillBoard& b) {
-    if (a.FieldSize != b.FieldSize || a.StonesSet != b.StonesSet) return false;
-    for (int point = 0; point < a.FieldSize; ++point)
-        if (a.Field[point][0] != b.Field[point][0]) return false;
-    return true;
-}
-
 } // namespace
 
 void Main::beginRecord() {
@@ -140,7 +132,7 @@ void Main::resumeRecord() {
     // from its saved position, which the new record says it starts from.
     if (!kept || kept->header.options.board != SessionData::Field || kept->header.pieces != PlayerStones ||
         kept->header.options.CountofPlayer != seatCount(SessionData::CountofPlayer) ||
-        !samePosition(positionAfter(*kept, kept->entries.size()), *this))
+        positionKey(positionAfter(*kept, kept->entries.size())) != positionKey(*this))
         return;
     recordStart_ = kept->start;
     recordEntries_ = kept->entries;

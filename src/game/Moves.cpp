@@ -152,11 +152,7 @@ void Main::removeStone(int StoneNumber, bool NextPlayerB, bool DOAnim) {
             if (StonesToStealAdditional > 0) --StonesToStealAdditional;
             if (countsDown) showRemovalPrompt();
         }
-        if (onBoard) {
-            if (owner >= 0 && owner <= 2) --CurrentPlayerStones[owner];
-            Field[point] = {-1, -1};
-            stonePos[StoneNumber] = -1;
-        }
+        if (onBoard) liftPiece(*this, point, StoneNumber);
     }
     if (!DOAnim) return;
 

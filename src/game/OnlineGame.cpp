@@ -451,7 +451,7 @@ void Main::DrawYesMultiplayer(int) {
 
 void Main::Multiplayerdraw() {
     GameEnd = true;
-    recordEnd(SessionData::CountofPlayer == 3 ? "1/3-1/3-1/3" : "1/2-1/2", "draw agreed");
+    recordEnd(drawResult(seatCount(SessionData::CountofPlayer)), "draw agreed");
     setInfoLine(texts.Draw[lang()]);
 }
 

@@ -47,13 +47,10 @@ void Main::signalPlayerGuarded(int Player, bool YourTurn) {
     if (nobodyToRob) NextPlayer();
 }
 
-// The game's own reading of the owed removals comes first, in the full variant: it may lower the
-// extra removals owed when a seat has too few free pieces, and the board input and the opponents
-// then work with the lowered count (removalOverAllOwed reads it without changing it again).
+// The game's own reading of the owed removals comes first: the board input and the opponents then
+// work with the count it may have lowered.
 RemovalRights Main::owedRemovals() {
-    RemovalRights owed = PlayerToSteal(1);
-    for (int k = 2; k - 2 < StonesToStealAdditional; ++k) owed.appendSeatsOf(PlayerToSteal(k));
-    return owed;
+    return settleOwedRemovals(*this, Playerturn, ruleOptions());
 }
 
 void Main::handOutTurn(int Player, bool YourTurn) {

@@ -49,6 +49,9 @@ struct GameFacts {
     int lastRemoved = -1;
     std::vector<int> closedMill; // the points of a mill the last move closed
 
+    // The game's record so far, in the record format the rules write and read.
+    std::string record;
+
     friend bool operator==(const GameFacts&, const GameFacts&) = default;
 };
 

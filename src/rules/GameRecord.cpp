@@ -56,6 +56,25 @@ int firstSeat(const GameRecord& record) {
     return record.start ? record.start->toMove : 0;
 }
 
+std::string winResult(int seats, int winner) {
+    std::string result;
+    for (int seat = 0; seat < seats; ++seat)
+        result += std::string(seat ? "-" : "") + (seat == winner ? "1" : "0");
+    return result;
+}
+
+std::string drawResult(int seats) {
+    return seats == 3 ? "1/3-1/3-1/3" : "1/2-1/2";
+}
+
+std::string positionKey(const MillBoard& board) {
+    std::string key;
+    for (int point = 0; point < board.FieldSize; ++point)
+        key += board.Field[point][0] < 0 ? '.' : static_cast<char>('0' + board.Field[point][0]);
+    for (int placed : board.StonesSet) key += " " + std::to_string(placed);
+    return key;
+}
+
 // --- writing
 
 namespace {
@@ -123,39 +142,54 @@ std::string writeRecord(const GameRecord& record) {
     if (record.start) tag("Position", positionText(record));
     text += "\n";
 
-    // One round a line: the seats in turn from the first mover, "--" for a seat that had no turn.
+    // One round a line.
+    int round = 0;
+    for (const RecordToken& token : recordTokens(record)) {
+        if (token.round != round) {
+            if (round > 0) text += "\n";
+            round = token.round;
+            text += std::to_string(round) + ".";
+        }
+        text += " " + token.text;
+    }
+    if (round > 0) text += "\n";
+    return text;
+}
+
+std::vector<RecordToken> recordTokens(const GameRecord& record) {
+    const int seats = seatCount(record.header.options.CountofPlayer);
+    // The seats take turns from the first mover, "--" for a seat that had no turn; a round begins
+    // at the first mover's slot.
     const int first = firstSeat(record);
+    std::vector<RecordToken> tokens;
     int slot = first;
     int round = 0;
-    bool lineOpen = false;
-    auto token = [&](const std::string& word) {
-        if (slot == first && !lineOpen) {
-            text += std::to_string(++round) + ".";
-            lineOpen = true;
+    bool roundOpen = false;
+    auto token = [&](std::optional<std::size_t> entry, std::string text) {
+        if (slot == first && !roundOpen) {
+            ++round;
+            roundOpen = true;
         }
-        text += " " + word;
+        tokens.push_back({round, (slot - first + seats) % seats, entry, std::move(text)});
     };
     auto nextSlot = [&] {
         slot = (slot + 1) % seats;
-        if (slot == first && lineOpen) {
-            text += "\n";
-            lineOpen = false;
-        }
+        if (slot == first) roundOpen = false;
     };
-    for (const RecordEntry& entry : record.entries) {
+    for (std::size_t i = 0; i < record.entries.size(); ++i) {
+        const RecordEntry& entry = record.entries[i];
         if (entry.kind == RecordEntry::Kind::Out) {
-            token(turnText(h.options.board, entry));
+            token(i, turnText(record.header.options.board, entry));
             continue;
         }
         for (int guard = 0; slot != entry.seat && guard < seats; ++guard) {
-            token("--");
+            token(std::nullopt, "--");
             nextSlot();
         }
-        token(turnText(h.options.board, entry));
+        token(i, turnText(record.header.options.board, entry));
         nextSlot();
     }
-    if (lineOpen) text += "\n";
-    return text;
+    return tokens;
 }
 
 // --- reading
@@ -509,9 +543,7 @@ const char* RecordReplay::playTurn(RecordEntry& entry) {
     if (!mill) return entry.removals.empty() ? nullptr : "a removal without a mill";
 
     // Who may be robbed, read as the game reads it at the start of the removal phase.
-    RemovalRights owed = board_.removalInformation(seat, 1, options_);
-    for (int k = 2; k - 2 < board_.StonesToStealAdditional; ++k)
-        owed.appendSeatsOf(board_.removalInformation(seat, k, options_));
+    const RemovalRights owed = settleOwedRemovals(board_, seat, options_);
     if (owed.empty()) return entry.removals.empty() ? nullptr : "a removal where nothing may be taken";
     RemovalPhase phase;
     phase.begin(removalOverAllOwed(board_, seat, options_), board_.StonesToStealAdditional + 1);

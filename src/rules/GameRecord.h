@@ -67,6 +67,14 @@ struct GameRecord {
     std::optional<std::size_t> lastTurn() const;
 };
 
+// The Result tag of a game won by `winner`, and of a drawn one: each seat's points, joined by "-".
+std::string winResult(int seats, int winner);
+std::string drawResult(int seats);
+
+// The position as a record compares it: who stands where and how far each seat has placed. Two
+// positions are the same where their keys are.
+std::string positionKey(const MillBoard& board);
+
 // The position a record starts from: the empty board of its header, or its start position.
 MillBoard startBoard(const GameRecord& record);
 StartPosition startPositionOf(const MillBoard& board, int toMove);
@@ -74,6 +82,16 @@ StartPosition startPositionOf(const MillBoard& board, int toMove);
 int firstSeat(const GameRecord& record);
 
 std::string writeRecord(const GameRecord& record);
+
+// One word of the numbered moves as the record lays them out: its round, its column counted from
+// the first mover, the entry it writes (none for a seat that had no turn, "--") and its text.
+struct RecordToken {
+    int round = 1;
+    int column = 0;
+    std::optional<std::size_t> entry;
+    std::string text;
+};
+std::vector<RecordToken> recordTokens(const GameRecord& record);
 // One turn in the move notation ("d2", "a1-a4xg7"), as the record writes it.
 std::string turnText(int board, const RecordEntry& entry);
 

@@ -74,11 +74,15 @@ bool applyMove(MillBoard& board, const Move& move, const RuleOptions& options) {
     return board.countNewMill(move.seat, options);
 }
 
-void applyRemoval(MillBoard& board, const Move& removal) {
-    const int owner = board.Field[removal.from][0];
+void liftPiece(MillBoard& board, int point, int piece) {
+    const int owner = board.Field[point][0];
     if (owner >= 0 && owner <= 2) --board.CurrentPlayerStones[owner];
-    board.Field[removal.from] = {-1, -1};
-    board.stonePos[removal.piece] = -1;
+    board.Field[point] = {-1, -1};
+    board.stonePos[piece] = -1;
+}
+
+void applyRemoval(MillBoard& board, const Move& removal) {
+    liftPiece(board, removal.from, removal.piece);
     if (board.CountOfStealedStones < 2 * board.FieldSize)
         board.StealedStones[board.CountOfStealedStones++] = removal.piece;
     if (board.StonesToStealAdditional > 0) --board.StonesToStealAdditional;

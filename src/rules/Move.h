@@ -49,6 +49,8 @@ inline bool isLegal(const MillBoard& board, const Move& move, const RuleOptions&
 // the mill count with the piece lifted and set down. True when it closed a new mill; the owed extra
 // removals are then in StonesToStealAdditional.
 bool applyMove(MillBoard& board, const Move& move, const RuleOptions& options);
+// Takes a piece off its point, its owner one piece the poorer; nothing else is counted.
+void liftPiece(MillBoard& board, int point, int piece);
 // Takes a removed piece off: its owner has one piece less, it is listed as removed, and one extra
 // removal fewer is owed.
 void applyRemoval(MillBoard& board, const Move& removal);

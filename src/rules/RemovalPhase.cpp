@@ -11,6 +11,13 @@ RemovalRights removalOverAllOwed(const MillBoard& board, int mover, const RuleOp
     return rights;
 }
 
+RemovalRights settleOwedRemovals(MillBoard& board, int mover, const RuleOptions& options) {
+    RemovalRights owed = board.removalInformation(mover, 1, options);
+    for (int k = 2; k - 2 < board.StonesToStealAdditional; ++k)
+        owed.appendSeatsOf(board.removalInformation(mover, k, options));
+    return owed;
+}
+
 int removalsOwed(const RemovalRights& allOwed, const RuleOptions& options) {
     if (allOwed.empty()) return 0;
     return options.board == 1 && !options.FairPlay ? 1 : allOwed.seats.size();

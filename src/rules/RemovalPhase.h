@@ -8,6 +8,11 @@ namespace quarnix {
 // after another (the first, then one per extra mill), the protected points of the first.
 RemovalRights removalOverAllOwed(const MillBoard& board, int mover, const RuleOptions& options);
 
+// The game's own reading of every removal a move earned, the first and one per extra mill. Unlike
+// removalOverAllOwed it may lower the extra removals owed where a seat has too few free pieces
+// (removalInformation), so it comes first, and the removal phase then works with the lowered count.
+RemovalRights settleOwedRemovals(MillBoard& board, int mover, const RuleOptions& options);
+
 // How many pieces a move's removal phase takes: one per seat entry, except on the hexagon without
 // fair play, where one piece of either opponent ends it.
 int removalsOwed(const RemovalRights& allOwed, const RuleOptions& options);

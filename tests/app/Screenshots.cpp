@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -225,7 +226,7 @@ void renderCoach(Shots& shots) {
             w->waitFor([&] { return hint.available(); });
             w->click("HintButton");
             if (!w->waitFor([&] { return hint.shown(); }, 5000)) shots.fail("no hint shown for a move");
-            shots.save(*w, "17-hint-move");
+            shots.save(*w, "20-hint-move");
         }
     }
     auto w = shots.fresh();
@@ -239,7 +240,7 @@ void renderCoach(Shots& shots) {
     w->waitFor([&] { return hint.available(); });
     w->click("HintButton");
     if (!w->waitFor([&] { return hint.shown(); }, 5000)) shots.fail("no hint shown");
-    shots.save(*w, "17-hint");
+    shots.save(*w, "20-hint");
     w->click("HintButton");
     // A game with a mill given away and a double threat let through, ended there.
     shots.tap(*w, 2);
@@ -253,23 +254,53 @@ void renderCoach(Shots& shots) {
     m->EndGame();
     auto& analysis = w->app->analysis();
     w->waitFor([&] { return w->item("AnalyseButton") != nullptr; }, 4000);
-    shots.save(*w, "18-analyse-offered");
+    shots.save(*w, "21-analyse-offered");
     w->click("AnalyseButton");
     if (w->waitFor([&] { return analysis.progress() > 0 || analysis.done(); }, 20000) && analysis.running())
-        w->grab().save(QDir(shots.folder).filePath("19-analysing.png"));
+        w->grab().save(QDir(shots.folder).filePath("22-analysing.png"));
     if (!w->waitFor([&] { return analysis.done(); }, 60000)) {
         shots.fail("the analysis did not finish");
         return;
     }
-    shots.save(*w, "20-analysed");
+    shots.save(*w, "23-analysed");
     // The graph gone to the first marked turn, as the move list or a click would take it there.
     const QStringList marks = analysis.marks();
     const auto marked =
         std::find_if(marks.begin(), marks.end(), [](const QString& m) { return !m.isEmpty(); });
     if (marked != marks.end()) {
         analysis.goToMove(analysis.entries()[int(marked - marks.begin())]);
-        shots.save(*w, "21-analysed-move-chosen");
+        shots.save(*w, "24-analysed-move-chosen");
     }
+}
+
+// The move list during a game, a look back at an earlier move once the game is over, and a record
+// file that is refused.
+void renderMoves(Shots& shots) {
+    auto w = shots.fresh();
+    if (!shots.startGame(*w, 0, 2)) return shots.fail("no game for the move list");
+    for (int point : {0, 8, 1, 9, 2}) shots.tap(*w, point);
+    w->waitFor([&] { return w->game()->boardControl.CanSteal; });
+    for (int point : {8, 16, 3, 4, 5, 22}) shots.tap(*w, point);
+    const bool phone = !w->item("MoveList");
+    if (phone) w->click("MovesB");
+    shots.save(*w, "17-move-list");
+
+    const QString broken = QDir(w->dir.path()).filePath("broken.record");
+    QString text = QString::fromStdString(w->game()->recordText());
+    text.replace("3. g7xb6", "3. g7");
+    QFile file(broken);
+    if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    file.close();
+    w->app->moves().setFilePath(broken);
+    w->click("OpenRecordB");
+    shots.save(*w, "18-record-refused");
+
+    Main* m = w->game();
+    m->CurrentPlayerStones[1] = 2;
+    m->SignalPlayer(0, true);
+    w->waitFor([&] { return w->app->moves().canStep(); });
+    w->click("Move4");
+    shots.save(*w, "19-replay-earlier-move");
 }
 
 } // namespace
@@ -281,13 +312,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption out("out", "Folder for the PNG files.", "folder", "screenshots");
     const QCommandLineOption lang("lang", "de or en.", "language", "en");
     const QCommandLineOption size("size", "Window size, e.g. 405x720.", "WxH", "405x720");
-    args.addOptions({out, lang, size});
+    const QCommandLineOption only("only", "Render one group of scenes only: moves or coach.", "group");
+    args.addOptions({out, lang, size, only});
     args.process(app);
     const QStringList wh = args.value(size).split('x');
     Shots shots{args.value(out), args.value(lang) == "de" ? "German" : "English",
                 QSize(wh.value(0).toInt(), wh.value(1).toInt())};
     if (shots.size.width() < 200 || shots.size.height() < 200) return 2;
     QDir().mkpath(shots.folder);
+    if (args.value(only) == "moves" || args.value(only) == "coach") {
+        args.value(only) == "moves" ? renderMoves(shots) : renderCoach(shots);
+        return shots.failed == 0 ? 0 : 1;
+    }
 
     {
         auto w = shots.fresh();
@@ -363,6 +399,7 @@ int main(int argc, char** argv) {
             shots.fail("no game on the classic board");
         }
     }
+    renderMoves(shots);
     renderCoach(shots);
     renderOnline(shots);
     std::printf("%d written, %d failed into %s\n", shots.written, shots.failed, qPrintable(shots.folder));

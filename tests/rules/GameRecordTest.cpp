@@ -142,6 +142,17 @@ TEST(GameRecord, ThreeSeatsPassesAndAStartPosition) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n1. a6 -- c7\n"), std::string::npos) << text;
+    // The same layout as tokens, for a move list: the pass has its column and no entry.
+    const std::vector<RecordToken> tokens = recordTokens(record);
+    ASSERT_EQ(tokens.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(tokens[k].round, 1);
+        EXPECT_EQ(tokens[k].column, k);
+    }
+    EXPECT_EQ(tokens[0].entry, std::optional<std::size_t>(0));
+    EXPECT_EQ(tokens[1].entry, std::nullopt);
+    EXPECT_EQ(tokens[1].text, "--");
+    EXPECT_EQ(tokens[2].entry, std::optional<std::size_t>(1));
     // Seat 2 can place: the record may not pass it.
     const auto read = readRecord(text);
     ASSERT_TRUE(std::holds_alternative<RecordError>(read));

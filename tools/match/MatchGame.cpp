@@ -458,14 +458,6 @@ void GameRun::finishAsDraw() {
 
 } // namespace
 
-std::string positionKey(const MillBoard& board) {
-    std::string key;
-    for (int point = 0; point < board.FieldSize; ++point)
-        key += board.Field[point][0] < 0 ? '.' : static_cast<char>('0' + board.Field[point][0]);
-    for (int placed : board.StonesSet) key += " " + std::to_string(placed);
-    return key;
-}
-
 std::uint64_t gameSeed(std::uint64_t seed, int index) {
     return splitmix(splitmix(seed) ^ static_cast<std::uint64_t>(index));
 }

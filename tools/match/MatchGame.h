@@ -2,6 +2,7 @@
 
 #include "MatchOptions.h"
 #include "rules/Board.h"
+#include "rules/GameRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +30,6 @@ struct GameResult {
     // game put an entry in before one it had shown.
     std::vector<std::string> positions;
 };
-
-// A position as a record fixes it: who stands on every point, and how many pieces each seat placed.
-std::string positionKey(const MillBoard& board);
 
 // Game i of a match started with seed S always gets the same seed, whichever process plays it.
 std::uint64_t gameSeed(std::uint64_t seed, int index);

@@ -95,6 +95,7 @@ void GameModel::update(const GameFacts* facts, const Find& find) {
         next.lastRemoved != before.lastRemoved)
         emit lastMoveChanged();
     if (next.closedMill != before.closedMill) emit closedMillChanged();
+    if (next.record != before.record) emit recordChanged();
 }
 
 } // namespace quarnix::platform::qt

@@ -34,6 +34,7 @@ class GameModel : public QObject {
     Q_PROPERTY(int lastTo READ lastTo NOTIFY lastMoveChanged)
     Q_PROPERTY(int lastRemoved READ lastRemoved NOTIFY lastMoveChanged)
     Q_PROPERTY(QList<int> closedMill READ closedMill NOTIFY closedMillChanged)
+    Q_PROPERTY(QString record READ record NOTIFY recordChanged)
     // The widgets of the screen by what they are for. They change only with the screen, together.
     Q_PROPERTY(quarnix::platform::qt::WidgetObject* turnLine READ turnLine NOTIFY partsChanged)
     Q_PROPERTY(quarnix::platform::qt::WidgetObject* infoLine READ infoLine NOTIFY partsChanged)
@@ -83,6 +84,7 @@ class GameModel : public QObject {
     int lastTo() const { return facts_.lastTo; }
     int lastRemoved() const { return facts_.lastRemoved; }
     QList<int> closedMill() const { return toList(facts_.closedMill); }
+    QString record() const { return QString::fromStdString(facts_.record); }
     const GameFacts& facts() const { return facts_; }
 
     WidgetObject* turnLine() const { return parts_.turnLine; }
@@ -126,6 +128,7 @@ class GameModel : public QObject {
     void removableChanged();
     void lastMoveChanged();
     void closedMillChanged();
+    void recordChanged();
     void partsChanged();
 
   private:
