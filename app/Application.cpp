@@ -29,10 +29,12 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
     platform_->setScreenFactory(createScreen);
     platform::install(platform_.get());
     playAids_ = std::make_unique<PlayAidSettings>(platform_->dataFolder());
-    connect(model_.get(), &platform::qt::ScreenModel::widgetsChanged, playAids_.get(),
-            &PlayAidSettings::checkLanguage);
-    connect(model_.get(), &platform::qt::ScreenModel::screenChanged, playAids_.get(),
-            &PlayAidSettings::checkLanguage);
+    // The window's own texts follow the game's language, which any change of the screen may bring.
+    for (auto changed :
+         {&platform::qt::ScreenModel::widgetsChanged, &platform::qt::ScreenModel::screenChanged}) {
+        connect(model_.get(), changed, playAids_.get(), &PlayAidSettings::checkLanguage);
+        connect(model_.get(), changed, &speech_, &Speech::checkLanguage);
+    }
     rooms_ = std::make_unique<platform::qt::QtRoomTransport>();
     platform::installRoomTransport(rooms_.get());
 }

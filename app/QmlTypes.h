@@ -1,8 +1,7 @@
 #pragma once
 
-// The C++ types the window's QML sees, registered through the Quarnix QML module so that qmllint
-// and the QML compiler know every property. The platform's models live in their own library; they
-// are named here for QML.
+// Where the window's QML starts from, registered through the Quarnix QML module so that qmllint and
+// the QML compiler know every property. The window's own types register themselves in their headers.
 #include "BoardArt.h"
 #include "PlayAidSettings.h"
 #include "Speech.h"
@@ -54,6 +53,8 @@ class AppSingleton final : public QObject {
     Parts parts_;
 };
 
+// The platform's models live in a library of their own, without QML registration; they are named
+// to QML here.
 namespace qml {
 struct ScreenModelType {
     Q_GADGET
@@ -74,31 +75,6 @@ struct GameModelType {
     Q_GADGET
     QML_FOREIGN(quarnix::platform::qt::GameModel)
     QML_ANONYMOUS
-};
-struct BoardInfoType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::BoardInfo)
-    QML_ANONYMOUS
-};
-struct PlayAidSettingsType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::PlayAidSettings)
-    QML_ANONYMOUS
-};
-struct SpeechType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::Speech)
-    QML_ANONYMOUS
-};
-struct BoardPictureType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::BoardPicture)
-    QML_NAMED_ELEMENT(BoardPicture)
-};
-struct PiecePictureType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::PiecePicture)
-    QML_NAMED_ELEMENT(PiecePicture)
 };
 } // namespace qml
 

@@ -18,7 +18,10 @@ Item {
     implicitHeight: width * spaceHeight / 1000
     activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
-    Accessible.name: App.speech.board(board, focusPoint, App.screen.game.owners[focusPoint] === undefined ? -1 : App.screen.game.owners[focusPoint])
+    Accessible.name: App.speech.board(board, focusPoint, ownerAt(focusPoint))
+    // Read once a change: every point reads its owner from here, not from the model's own copy.
+    readonly property var owners: App.screen.game.owners
+    function ownerAt(point) { return point < owners.length ? owners[point] : -1 }
 
     function pointWidget(i) { return i >= 0 && i < App.screen.game.points.length ? App.screen.game.points[i] : null }
     function tapFocused() {
@@ -63,7 +66,7 @@ Item {
             visible: widget !== null && widget.shown
             z: 50
             Accessible.role: Accessible.Button
-            Accessible.name: App.speech.point(area.board, index, area.facts.owners[index] === undefined ? -1 : area.facts.owners[index])
+            Accessible.name: App.speech.point(area.board, index, area.ownerAt(index))
             Accessible.onPressAction: if (widget) widget.click()
             MouseArea {
                 anchors.fill: parent
@@ -73,17 +76,22 @@ Item {
                     if (parent.widget) parent.widget.click()
                 }
             }
-            // The keyboard's focus ring.
-            Item {
-                anchors.centerIn: parent
-                width: parent.width * 1.08
-                height: width
-                visible: area.activeFocus && !area.pointerUsed && area.focusPoint === index
-                FocusRing {
-                    gap: -4
-                    round: width / 2
-                }
-            }
+        }
+    }
+
+    // The keyboard's focus ring: one, which goes to the point the keys are on.
+    Item {
+        readonly property point p: App.boards.point(area.board, area.focusPoint)
+        objectName: "BoardFocusRing"
+        width: area.pieceSize * 1.15 * 1.08
+        height: width
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 50
+        visible: area.activeFocus && !area.pointerUsed
+        FocusRing {
+            gap: -4
+            round: width / 2
         }
     }
 
@@ -245,7 +253,7 @@ Item {
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
             Accessible.role: Accessible.Graphic
             Accessible.name: App.speech.piece(seat)
-            Behavior on scale { NumberAnimation { duration: 120 } }
+            Behavior on scale { NumberAnimation { duration: piece.sprite.scaleMs } }
         }
     }
 }

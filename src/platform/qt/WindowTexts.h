@@ -20,6 +20,14 @@ inline constexpr WindowText RedPiece{"red piece", "roter Stein"};
 inline constexpr WindowText Empty{"empty", "leer"};
 inline constexpr WindowText Board{"Board", "Spielbrett"};
 inline constexpr WindowText Undo{"Undo", "Rückgängig"};
+// The boards by number, for the menu's board tiles; the hexagon's and the irregular boards' names
+// are the setup's own headlines ("Hexagon-mill", "Diamond- and Sun-mill") taken apart.
+inline constexpr std::array<WindowText, 6> BoardNames{{{"Nine men's morris", "Mühle"},
+                                                       {"Hexagon-mill", "Hexagon-Mühle"},
+                                                       {"Diamond-mill", "Rauten-Mühle"},
+                                                       {"Sun-mill", "Sonnen-Mühle"},
+                                                       {"Morabaraba", "Morabaraba"},
+                                                       {"Loop-mill", "Schleifen-Mühle"}}};
 } // namespace window_texts
 
 inline std::string_view inLanguage(const WindowText& text, int language) {
