@@ -106,15 +106,16 @@ Item {
         delegate: Rectangle {
             readonly property point p: area.at(modelData)
             objectName: "Destination" + modelData
-            width: area.pieceSize * 0.42
+            // In the accent colour and larger than a point, so that it cannot pass for an empty one.
+            width: area.pieceSize * 0.5
             height: width
             radius: width / 2
             x: p.x * area.unit - width / 2
             y: p.y * area.unit - height / 2
             z: 40
-            color: "#c8fff6d8"
-            border.color: "#a0402a14"
-            border.width: Math.max(1.5, area.unit * 4)
+            color: Theme.accent
+            border.color: "#fff6d8"
+            border.width: Math.max(2, area.unit * 5)
         }
     }
     Repeater {

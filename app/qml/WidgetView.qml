@@ -118,8 +118,8 @@ Item {
             text: description && description.text !== "" ? description.text : (App.speech.boardNames[board] || "")
             Accessible.role: Accessible.Button
             Accessible.name: text
-            // Room for three lines of description, so that tiles side by side line up; one for a name.
-            implicitHeight: width * 0.62 + (description ? 3 * 19 : 19) + 24
+            // Room for three lines of description, so that tiles side by side line up; two for a name.
+            implicitHeight: width * 0.62 + (description ? 3 : 2) * 19 + 24
             onClicked: view.widget.click()
             Keys.onReturnPressed: clicked()
             background: Rectangle {
