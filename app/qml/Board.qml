@@ -244,17 +244,19 @@ Item {
                 NumberAnimation { id: glideY; target: piece; property: "atY" }
             }
             objectName: "Piece" + sprite.index
-            width: area.pieceSize
+            width: area.pieceSize * grown
             height: width
             x: atX * area.unit - width / 2
             y: atY * area.unit - height / 2
             visible: sprite.visible && sprite.seat >= 0
             seat: Math.max(0, sprite.seat)
-            scale: sprite.scale
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
             Accessible.role: Accessible.Graphic
             Accessible.name: App.speech.piece(seat)
-            Behavior on scale { NumberAnimation { duration: piece.sprite.scaleMs } }
+            // A picked piece grows by its size rather than by a scale, so that it is drawn afresh at
+            // the larger size instead of a small picture blown up with jagged edges.
+            property real grown: sprite.scale
+            Behavior on grown { NumberAnimation { duration: piece.sprite.scaleMs } }
         }
     }
 }
