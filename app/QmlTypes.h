@@ -53,29 +53,20 @@ class AppSingleton final : public QObject {
     Parts parts_;
 };
 
-// The platform's models live in a library of their own, without QML registration; they are named
-// to QML here.
+// The platform's models live in a library of their own, without QML registration; each is named
+// to QML here, as a type QML reads and never creates.
+#define QUARNIX_PLATFORM_TYPE_FOR_QML(Type)                                                                  \
+    struct Type##ForQml {                                                                                    \
+        Q_GADGET                                                                                             \
+        QML_FOREIGN(quarnix::platform::qt::Type)                                                             \
+        QML_ANONYMOUS                                                                                        \
+    };
 namespace qml {
-struct ScreenModelType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::ScreenModel)
-    QML_ANONYMOUS
-};
-struct WidgetObjectType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::WidgetObject)
-    QML_ANONYMOUS
-};
-struct SpriteObjectType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::SpriteObject)
-    QML_ANONYMOUS
-};
-struct GameModelType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::GameModel)
-    QML_ANONYMOUS
-};
+QUARNIX_PLATFORM_TYPE_FOR_QML(ScreenModel)
+QUARNIX_PLATFORM_TYPE_FOR_QML(WidgetObject)
+QUARNIX_PLATFORM_TYPE_FOR_QML(SpriteObject)
+QUARNIX_PLATFORM_TYPE_FOR_QML(GameModel)
 } // namespace qml
+#undef QUARNIX_PLATFORM_TYPE_FOR_QML
 
 } // namespace quarnix::app
