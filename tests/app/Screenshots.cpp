@@ -205,7 +205,8 @@ void renderOnline(Shots& shots) {
                 if (reason->shown() && reason->text() == gone) return true;
         return false;
     };
-    if (!w->waitFor(seatGone, 15000)) return shots.fail("nobody was seen to leave");
+    // The server holds a dropped seat for its resume grace (30 s) before it gives the seat up.
+    if (!w->waitFor(seatGone, 45000)) return shots.fail("nobody was seen to leave");
     shots.save(*w, "16-disconnected");
 }
 #else
