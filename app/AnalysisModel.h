@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "opponents/search/AnalysisTask.h"
 #include "platform/qt/ScreenModel.h"
 #include "rules/GameRecord.h"
@@ -29,6 +31,7 @@ namespace quarnix::app {
 // an opened record to setOpenedRecord.
 class AnalysisModel final : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
     // A finished game (or an opened record) is there to be analysed.
     Q_PROPERTY(bool available READ available NOTIFY availableChanged)
     Q_PROPERTY(bool running READ running NOTIFY stateChanged)

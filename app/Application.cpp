@@ -30,18 +30,17 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
     platform_->setScreenFactory(createScreen);
     platform::install(platform_.get());
     playAids_ = std::make_unique<PlayAidSettings>(platform_->dataFolder());
-    connect(model_.get(), &platform::qt::ScreenModel::widgetsChanged, playAids_.get(),
-            &PlayAidSettings::checkLanguage);
-    connect(model_.get(), &platform::qt::ScreenModel::screenChanged, playAids_.get(),
-            &PlayAidSettings::checkLanguage);
     auto currentGame = [this] { return dynamic_cast<Main*>(platform_->currentScreen()); };
     hint_ = std::make_unique<HintModel>(currentGame, *model_);
     analysis_ = std::make_unique<AnalysisModel>(currentGame, *model_);
     moves_ = std::make_unique<MoveListModel>(model_->game(), platform_->dataFolder());
-    connect(model_.get(), &platform::qt::ScreenModel::widgetsChanged, moves_.get(),
-            &MoveListModel::checkLanguage);
-    connect(model_.get(), &platform::qt::ScreenModel::screenChanged, moves_.get(),
-            &MoveListModel::checkLanguage);
+    // The window's own texts follow the game's language, which any change of the screen may bring.
+    for (auto changed :
+         {&platform::qt::ScreenModel::widgetsChanged, &platform::qt::ScreenModel::screenChanged}) {
+        connect(model_.get(), changed, playAids_.get(), &PlayAidSettings::checkLanguage);
+        connect(model_.get(), changed, &speech_, &Speech::checkLanguage);
+        connect(model_.get(), changed, moves_.get(), &MoveListModel::checkLanguage);
+    }
     joinAnalysisToMoveList();
     rooms_ = std::make_unique<platform::qt::QtRoomTransport>();
     platform::installRoomTransport(rooms_.get());

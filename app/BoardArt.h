@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ namespace quarnix::app {
 // the lines of movement, piece sizes and the keyboard's walk along the lines.
 class BoardInfo : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
   public:
     using QObject::QObject;
 
@@ -40,6 +42,7 @@ class BoardInfo : public QObject {
 // smaller and without the plate's shadow, is the board's picture in the pickers.
 class BoardPicture : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int board READ board WRITE setBoard NOTIFY boardChanged)
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY boardChanged)
   public:
@@ -61,6 +64,7 @@ class BoardPicture : public QQuickPaintedItem {
 // One piece: a turned disc in the seat's colour (0 ivory, 1 ebony, 2 red).
 class PiecePicture : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int seat READ seat WRITE setSeat NOTIFY seatChanged)
   public:
     explicit PiecePicture(QQuickItem* parent = nullptr);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ namespace quarnix::app {
 // for a position the game has left is dropped, and one on show goes as soon as the position changes.
 class HintModel final : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     // Whether the game offers hints at all: against the computer or people on this device, not online.
     Q_PROPERTY(bool offered READ offered NOTIFY availabilityChanged)
     // Whether a person on this device is to act now, so that a hint can be asked for.

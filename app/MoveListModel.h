@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "platform/qt/GameModel.h"
 #include "platform/qt/WindowTexts.h"
 #include "rules/GameRecord.h"
@@ -18,6 +20,7 @@ namespace quarnix::app {
 // shows the recorded position after any move without the game itself changing.
 class MoveListModel final : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int seats READ seats NOTIFY recordShown)
     Q_PROPERTY(int board READ board NOTIFY recordShown)
     // The seat of the first column.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <filesystem>
 
@@ -12,6 +13,7 @@ namespace quarnix::app {
 // the game's settings and saved game, whose formats stay as they are.
 class PlayAidSettings final : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString label READ label NOTIFY labelChanged)
   public:

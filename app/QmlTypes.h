@@ -1,8 +1,7 @@
 #pragma once
 
-// The C++ types the window's QML sees, registered through the Quarnix QML module so that qmllint
-// and the QML compiler know every property. The platform's models live in their own library; they
-// are named here for QML.
+// Where the window's QML starts from, registered through the Quarnix QML module so that qmllint and
+// the QML compiler know every property. The window's own types register themselves in their headers.
 #include "AnalysisModel.h"
 #include "BoardArt.h"
 #include "HintModel.h"
@@ -66,65 +65,20 @@ class AppSingleton final : public QObject {
     Parts parts_;
 };
 
+// The platform's models live in a library of their own, without QML registration; each is named
+// to QML here, as a type QML reads and never creates.
+#define QUARNIX_PLATFORM_TYPE_FOR_QML(Type)                                                                  \
+    struct Type##ForQml {                                                                                    \
+        Q_GADGET                                                                                             \
+        QML_FOREIGN(quarnix::platform::qt::Type)                                                             \
+        QML_ANONYMOUS                                                                                        \
+    };
 namespace qml {
-struct ScreenModelType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::ScreenModel)
-    QML_ANONYMOUS
-};
-struct WidgetObjectType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::WidgetObject)
-    QML_ANONYMOUS
-};
-struct SpriteObjectType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::SpriteObject)
-    QML_ANONYMOUS
-};
-struct GameModelType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::platform::qt::GameModel)
-    QML_ANONYMOUS
-};
-struct BoardInfoType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::BoardInfo)
-    QML_ANONYMOUS
-};
-struct PlayAidSettingsType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::PlayAidSettings)
-    QML_ANONYMOUS
-};
-struct SpeechType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::Speech)
-    QML_ANONYMOUS
-};
-struct HintModelType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::HintModel)
-    QML_ANONYMOUS
-};
-struct AnalysisModelType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::AnalysisModel)
-struct MoveListModelType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::MoveListModel)
-    QML_ANONYMOUS
-};
-struct BoardPictureType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::BoardPicture)
-    QML_NAMED_ELEMENT(BoardPicture)
-};
-struct PiecePictureType {
-    Q_GADGET
-    QML_FOREIGN(quarnix::app::PiecePicture)
-    QML_NAMED_ELEMENT(PiecePicture)
-};
+QUARNIX_PLATFORM_TYPE_FOR_QML(ScreenModel)
+QUARNIX_PLATFORM_TYPE_FOR_QML(WidgetObject)
+QUARNIX_PLATFORM_TYPE_FOR_QML(SpriteObject)
+QUARNIX_PLATFORM_TYPE_FOR_QML(GameModel)
 } // namespace qml
+#undef QUARNIX_PLATFORM_TYPE_FOR_QML
 
 } // namespace quarnix::app

@@ -21,7 +21,10 @@ Item {
     implicitHeight: width * spaceHeight / 1000
     activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
-    Accessible.name: App.speech.board(board, focusPoint, App.screen.game.owners[focusPoint] === undefined ? -1 : App.screen.game.owners[focusPoint])
+    Accessible.name: App.speech.board(board, focusPoint, ownerAt(focusPoint))
+    // Read once a change: every point reads its owner from here, not from the model's own copy.
+    readonly property var owners: App.screen.game.owners
+    function ownerAt(point) { return point < owners.length ? owners[point] : -1 }
 
     function pointWidget(i) { return i >= 0 && i < App.screen.game.points.length ? App.screen.game.points[i] : null }
     function tapFocused() {
@@ -66,7 +69,7 @@ Item {
             visible: widget !== null && widget.shown && !area.replaying
             z: 50
             Accessible.role: Accessible.Button
-            Accessible.name: App.speech.point(area.board, index, area.facts.owners[index] === undefined ? -1 : area.facts.owners[index])
+            Accessible.name: App.speech.point(area.board, index, area.ownerAt(index))
             Accessible.onPressAction: if (widget) widget.click()
             MouseArea {
                 anchors.fill: parent
@@ -76,17 +79,22 @@ Item {
                     if (parent.widget) parent.widget.click()
                 }
             }
-            // The keyboard's focus ring.
-            Item {
-                anchors.centerIn: parent
-                width: parent.width * 1.08
-                height: width
-                visible: area.activeFocus && !area.pointerUsed && area.focusPoint === index
-                FocusRing {
-                    gap: -4
-                    round: width / 2
-                }
-            }
+        }
+    }
+
+    // The keyboard's focus ring: one, which goes to the point the keys are on.
+    Item {
+        readonly property point p: App.boards.point(area.board, area.focusPoint)
+        objectName: "BoardFocusRing"
+        width: area.pieceSize * 1.15 * 1.08
+        height: width
+        x: p.x * area.unit - width / 2
+        y: p.y * area.unit - height / 2
+        z: 50
+        visible: area.activeFocus && !area.pointerUsed
+        FocusRing {
+            gap: -4
+            round: width / 2
         }
     }
 
@@ -101,15 +109,16 @@ Item {
         delegate: Rectangle {
             readonly property point p: area.at(modelData)
             objectName: "Destination" + modelData
-            width: area.pieceSize * 0.42
+            // In the accent colour and larger than a point, so that it cannot pass for an empty one.
+            width: area.pieceSize * 0.5
             height: width
             radius: width / 2
             x: p.x * area.unit - width / 2
             y: p.y * area.unit - height / 2
             z: 40
-            color: "#c8fff6d8"
-            border.color: "#a0402a14"
-            border.width: Math.max(1.5, area.unit * 4)
+            color: Theme.accent
+            border.color: "#fff6d8"
+            border.width: Math.max(2, area.unit * 5)
         }
     }
     Repeater {
@@ -245,17 +254,19 @@ Item {
                 NumberAnimation { id: glideY; target: piece; property: "atY" }
             }
             objectName: "Piece" + sprite.index
-            width: area.pieceSize
+            width: area.pieceSize * grown
             height: width
             x: atX * area.unit - width / 2
             y: atY * area.unit - height / 2
             visible: sprite.visible && sprite.seat >= 0 && !area.replaying
             seat: Math.max(0, sprite.seat)
-            scale: sprite.scale
             z: 10 + sprite.drawOrder + (sprite.moving ? 20 : 0)
             Accessible.role: Accessible.Graphic
             Accessible.name: App.speech.piece(seat)
-            Behavior on scale { NumberAnimation { duration: 120 } }
+            // A picked piece grows by its size rather than by a scale, so that it is drawn afresh at
+            // the larger size instead of a small picture blown up with jagged edges.
+            property real grown: sprite.scale
+            Behavior on grown { NumberAnimation { duration: piece.sprite.scaleMs } }
         }
     }
 

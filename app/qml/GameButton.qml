@@ -85,9 +85,11 @@ Button {
             font.pixelSize: 18
             font.bold: true
         }
-        FocusRing {
-            visible: control.visualFocus
-            gap: 0
+        // Built when wanted: a screen has many buttons and one focus.
+        Loader {
+            anchors.fill: parent
+            active: control.visualFocus
+            sourceComponent: Item { FocusRing { gap: 0 } }
         }
     }
 }

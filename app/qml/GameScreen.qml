@@ -31,11 +31,26 @@ Item {
     readonly property real side: wide ? Math.min((height - 24) * 1000 / model.spaceHeight, (width - 24) * 0.62)
                                       : Math.min(width - 16, (height - topBottom - bottomPanel.height - 36) * 1000 / model.spaceHeight)
 
+    // On a wide window the panel beside the board has a ground of its own, as tall as the board:
+    // what it holds sits in one frame level with the board, however little that is.
+    Rectangle {
+        objectName: "SidePanel"
+        visible: game.wide
+        x: topPanel.x - 12
+        y: boardArea.y
+        width: topPanel.width + 24
+        height: boardArea.width
+        radius: Theme.radius * 1.5
+        color: "#14ffffff"
+        border.color: "#24ffffff"
+        border.width: 1
+    }
+
     Column {
         id: topPanel
-        x: game.wide ? boardArea.x + boardArea.width + 16 : 12
-        y: 12
-        width: game.wide ? game.width - x - 12 : game.width - 24
+        x: game.wide ? boardArea.x + boardArea.width + 28 : 12
+        y: game.wide ? boardArea.y + 14 : 12
+        width: game.wide ? game.width - x - 24 : game.width - 24
         visible: game.wide || !game.movesOpen
         spacing: 8
         Repeater {

@@ -83,17 +83,19 @@ Item {
                             }
                         }
                         // The window's own preference at the end of the settings page.
-                        Switch {
-                            objectName: "PlayAidsSwitch"
-                            visible: page.panel.role === "settingsPage"
+                        Loader {
+                            active: page.panel.role === "settingsPage"
                             x: holder.x
                             y: holder.y + holder.height + 8
                             width: holder.width
-                            text: App.playAids.label
-                            palette.windowText: Theme.onDark
-                            checked: App.playAids.enabled
-                            onToggled: App.playAids.enabled = checked
-                            Accessible.name: text
+                            sourceComponent: Switch {
+                                objectName: "PlayAidsSwitch"
+                                text: App.playAids.label
+                                palette.windowText: Theme.onDark
+                                checked: App.playAids.enabled
+                                onToggled: App.playAids.enabled = checked
+                                Accessible.name: text
+                            }
                         }
                     }
 

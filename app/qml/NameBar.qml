@@ -27,11 +27,12 @@ Rectangle {
     Accessible.name: (nameLabel ? nameLabel.text : "") + ", " + App.speech.piece(seat)
                      + (reason && reason.text !== "" && reason.shown ? ", " + reason.text : "")
 
+    // Centred in the bar's round end, with room to spare inside its border when the bar grows.
     Picture {
         id: pieceIcon
-        x: 8
-        width: 36
-        height: 36
+        width: 32
+        height: 32
+        x: (bar.height - width) / 2
         anchors.verticalCenter: parent.verticalCenter
         visible: bar.piece !== null && bar.piece.shown
         picture: bar.piece ? bar.piece.picture : ""

@@ -104,6 +104,7 @@ Column {
                     // The picture: the player's, or an empty ring while the place waits.
                     Item {
                         id: face
+                        readonly property int kind: Pictures.kindOf(place.entry.picture)
                         width: 44
                         height: 44
                         anchors.verticalCenter: parent.verticalCenter
@@ -127,7 +128,7 @@ Column {
                             color: "transparent"
                             border.width: 1
                             border.color: Theme.inkSoft
-                            visible: !place.entry.waiting && (place.entry.picture === "White" || place.entry.picture === "Black")
+                            visible: !place.entry.waiting && (face.kind === Pictures.WhiteDisc || face.kind === Pictures.BlackDisc)
                         }
                     }
                     Text {

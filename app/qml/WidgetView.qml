@@ -33,7 +33,6 @@ Item {
             if (widget.parts[i].kind === k) return widget.parts[i]
         return null
     }
-    function languageName(n) { return n === "DE" ? "Deutsch" : n === "EN" ? "English" : "" }
     function inkColour() { return lightGround ? Theme.ink : Theme.onDark }
 
     Loader {
@@ -80,7 +79,7 @@ Item {
                 widget: view.widget
                 width: view.widgetRole === "back" ? Math.min(parent.width, 160) : parent.width
                 flat: view.widgetRole === "back"
-                fallbackText: view.languageName(view.name)
+                fallbackText: view.widget.languageName
                 choice: view.widgetRole === "languageChoice"
                 picture: parent.pictureChild && view.widgetRole !== "attentionButton" ? parent.pictureChild.picture : ""
                 pictureSize: 64
@@ -114,11 +113,13 @@ Item {
             objectName: view.name
             enabled: view.widget.interactable
             focusPolicy: Qt.StrongFocus
-            text: description && description.text !== "" ? description.text : ("Board " + (board + 1))
+            // A picker's tile says what its board is for; a shortcut on the main menu, which board it is.
+            readonly property string label: description ? description.richText : (App.speech.boardNames[board] || "")
+            text: description && description.text !== "" ? description.text : (App.speech.boardNames[board] || "")
             Accessible.role: Accessible.Button
             Accessible.name: text
-            // Room for three lines of description, so that tiles side by side line up.
-            implicitHeight: width * 0.62 + (description ? 3 * 19 : 0) + 24
+            // Room for three lines of description, so that tiles side by side line up; two for a name.
+            implicitHeight: width * 0.62 + (description ? 3 : 2) * 19 + 24
             onClicked: view.widget.click()
             Keys.onReturnPressed: clicked()
             background: Rectangle {
@@ -126,9 +127,10 @@ Item {
                 color: tile.down ? Theme.cardLine : Theme.card
                 border.width: 1
                 border.color: Theme.cardLine
-                FocusRing {
-                    visible: tile.visualFocus
-                    gap: 0
+                Loader {
+                    anchors.fill: parent
+                    active: tile.visualFocus
+                    sourceComponent: Item { FocusRing { gap: 0 } }
                 }
             }
             contentItem: Column {
@@ -140,9 +142,9 @@ Item {
                     compact: true
                 }
                 Text {
+                    objectName: view.name + "Label"
                     width: tile.availableWidth
-                    visible: tile.description !== null
-                    text: tile.description ? tile.description.richText : ""
+                    text: tile.label
                     textFormat: Text.StyledText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -277,7 +279,7 @@ Item {
         Picture {
             implicitHeight: 64
             picture: view.widget.picture
-            name: view.name
+            role: view.widgetRole
         }
     }
 

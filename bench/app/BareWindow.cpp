@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+    // The first frame only: a second one may be swapped before the loop has ended.
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [reported = false]() mutable {
+        if (reported) return;
+        reported = true;
         std::printf("first-frame-ms %.1f\n", quarnix::app::msSinceProcessStart());
         std::fflush(stdout);
         QCoreApplication::exit(0);

@@ -1,5 +1,6 @@
 #include "game/BoardLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -83,10 +84,12 @@ std::array<Vec2, MaxFieldSize> BoardLayout::pointPositions(int board) {
     return at;
 }
 
-Vec2 BoardLayout::supplyPosition(int stone) {
+Vec2 BoardLayout::supplyPosition(int stone, int pieces) {
     const int seat = stone / PiecesPerSeatSlot;
     const int k = stone % PiecesPerSeatSlot;
-    return {static_cast<float>(52 + k * 74), static_cast<float>(1075 + seat * 85)};
+    // 74 apart, so that the longest row (13 pieces) still fits the board's width.
+    const float first = 500.0f - 74.0f * static_cast<float>(std::clamp(pieces, 1, PiecesPerSeatSlot) - 1) / 2;
+    return {first + static_cast<float>(k * 74), static_cast<float>(1075 + seat * 85)};
 }
 
 float BoardLayout::spaceHeight(int seats) {

@@ -11,8 +11,9 @@ namespace quarnix {
 // and where the pieces wait in the supply.
 struct BoardLayout {
     static std::array<platform::Vec2, MaxFieldSize> pointPositions(int board);
-    // Seat p's supply is a row below the board; piece k of the seat is the k-th in the row.
-    static platform::Vec2 supplyPosition(int stone);
+    // Seat p's supply is a row below the board, centred under it for the `pieces` each seat has;
+    // piece k of the seat is the k-th in the row.
+    static platform::Vec2 supplyPosition(int stone, int pieces = PiecesPerSeatSlot);
     // The height of the whole space, the board with the supply rows of `seats` seats under it.
     static float spaceHeight(int seats);
     // The drawn width of a piece on that board, in the same space: no two points of the board are

@@ -30,7 +30,7 @@ void Main::ConfigurateField() {
         sprite.drawOrder = 0;
         sprite.picture = "Piece" + std::to_string(stone / PiecesPerSeatSlot);
         sprite.scale = 1.0f;
-        OriginalStonePos[stone] = BoardLayout::supplyPosition(stone);
+        OriginalStonePos[stone] = BoardLayout::supplyPosition(stone, PlayerStones);
         sprite.placeAt(OriginalStonePos[stone]);
     }
     showPiecesInUse();

@@ -23,6 +23,8 @@ struct Sprite : ChangeSource {
     Observed<std::string> picture{this};
     Observed<bool> visible{this, false};
     Observed<float> scale{this, 1.0f};
+    // A new scale is drawn as a growth over this time, quick enough that a tap feels answered.
+    static constexpr int ScaleChangeMs = 120;
     Observed<int> drawOrder{this, 0}; // higher is drawn later (on top)
 
     Vec2 positionAt(TimePoint t) const;

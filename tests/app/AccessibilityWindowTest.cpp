@@ -1,5 +1,5 @@
 // What a screen reader hears, on a German start: controls named by the game's own German texts,
-// never by the widget ids behind them; board points by their grid name and what stands on them.
+// never by the widget ids behind them; board points by the records' names and what stands on them.
 #include "WindowDriver.h"
 
 #include <QAccessible>
@@ -54,6 +54,10 @@ void AccessibilityWindowTest::namesInGermanOnAGermanStart() {
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     QVERIFY(w.click("SettingsBackB"));
     QTRY_VERIFY(w.widget("MainMenu")->shown());
+    // The main menu's board tiles say which board they start, in German.
+    const QStringList tileNames{"Mühle", "Hexagon-Mühle", "Rauten-Mühle", "Sonnen-Mühle"};
+    for (int board = 0; board < tileNames.size(); ++board)
+        QCOMPARE(spokenName(w, QString("Field%1B").arg(board)), tileNames[board]);
     QVERIFY(w.click("PlayOfflineB"));
     QTRY_VERIFY(w.widget("LocalPlayM")->shown());
     unnamed.clear();
@@ -83,6 +87,19 @@ void AccessibilityWindowTest::namesInGermanOnAGermanStart() {
     QStringList unnamedInGame;
     collectUnnamedControls(game, game.window()->contentItem(), unnamedInGame);
     QVERIFY2(unnamedInGame.isEmpty(), qPrintable(unnamedInGame.join(", ")));
+
+    // Off the 7 × 7 grid the points take the records' names: the hexagon's rings, the sun's numbers.
+    struct Named {
+        int board;
+        int point;
+        const char* name;
+    };
+    for (const Named& named : {Named{1, 0, "a1, leer"}, Named{1, 13, "b2, leer"}, Named{3, 0, "p1, leer"},
+                               Named{3, 31, "p32, leer"}}) {
+        WindowDriver other("German");
+        QVERIFY(other.startTwoPeopleGame(named.board));
+        QTRY_COMPARE(spokenName(other, "Point" + QString::number(named.point)), QString(named.name));
+    }
 }
 
 QTEST_MAIN(AccessibilityWindowTest)

@@ -164,14 +164,22 @@ void BoardLayoutTest::arrowsReachEveryPoint() {
 
 void BoardLayoutTest::supplyRowsLieBelowTheBoard() {
     const double size = BoardLayout::pieceSize(0);
-    for (int stone = 0; stone < quarnix::PieceNumbers; ++stone) {
-        const Vec2 at = BoardLayout::supplyPosition(stone);
-        QVERIFY(at.x - size / 2 >= 0 && at.x + size / 2 <= 1000);
-        QVERIFY(at.y - size / 2 > 1000);
-        if (stone >= quarnix::PiecesPerSeatSlot) {
-            const Vec2 above = BoardLayout::supplyPosition(stone - quarnix::PiecesPerSeatSlot);
-            QVERIFY(at.y - above.y >= 0.9 * size); // the seats' rows do not cover each other
+    for (int pieces : {9, 12, quarnix::PiecesPerSeatSlot}) {
+        double rowX = 0;
+        for (int stone = 0; stone < quarnix::PieceNumbers; ++stone) {
+            // The pieces past a seat's count are never shown.
+            if (stone % quarnix::PiecesPerSeatSlot >= pieces) continue;
+            const Vec2 at = BoardLayout::supplyPosition(stone, pieces);
+            QVERIFY(at.x - size / 2 >= 0 && at.x + size / 2 <= 1000);
+            QVERIFY(at.y - size / 2 > 1000);
+            if (stone >= quarnix::PiecesPerSeatSlot) {
+                const Vec2 above = BoardLayout::supplyPosition(stone - quarnix::PiecesPerSeatSlot, pieces);
+                QVERIFY(at.y - above.y >= 0.9 * size); // the seats' rows do not cover each other
+            }
+            if (stone < quarnix::PiecesPerSeatSlot) rowX += at.x;
         }
+        // The pieces a seat has stand centred under the board.
+        QCOMPARE(rowX / pieces, 500.0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "WindowDriver.h"
 
 #include "game/GameWidgets.h"
+#include "game/LegalActions.h"
 #include "online/Online.h"
 
 #include <QCommandLineParser>
@@ -205,7 +206,8 @@ void renderOnline(Shots& shots) {
                 if (reason->shown() && reason->text() == gone) return true;
         return false;
     };
-    if (!w->waitFor(seatGone, 15000)) return shots.fail("nobody was seen to leave");
+    // The server holds a dropped seat for its resume grace (30 s) before it gives the seat up.
+    if (!w->waitFor(seatGone, 45000)) return shots.fail("nobody was seen to leave");
     shots.save(*w, "16-disconnected");
 }
 #else
@@ -398,6 +400,38 @@ int main(int argc, char** argv) {
         } else {
             shots.fail("no game on the classic board");
         }
+    }
+    // A selected piece with its destinations marked, once every piece is placed: on the classic board
+    // and on one with irregular tables. Both people keep out of mills, so nobody is robbed on the way.
+    for (int board : {0, 2}) {
+        auto w = shots.fresh();
+        if (!shots.startGame(*w, board, 2)) {
+            shots.fail(QString("no game on board %1").arg(board));
+            continue;
+        }
+        Main* m = w->game();
+        bool selected = false;
+        for (int turn = 0; turn < 80 && !selected; ++turn) {
+            std::vector<quarnix::testing::Action> actions;
+            if (!w->waitFor([&] { return !(actions = quarnix::testing::legalActions(*m)).empty(); }, 5000))
+                break;
+            if (m->boardControl.stonesToPlace == 0 && !m->boardControl.CanSteal) {
+                selected = w->click("Point" + QString::number(actions.back().from)) &&
+                           w->waitFor([&] { return !w->app->model().game()->destinations().isEmpty(); });
+                break;
+            }
+            quarnix::testing::Action chosen = actions.front();
+            for (const auto& a : actions)
+                if (!quarnix::testing::closesMill(*m, m->boardControl.myPlayerNumber, a)) {
+                    chosen = a;
+                    break;
+                }
+            shots.tap(*w, chosen.to);
+        }
+        if (selected)
+            shots.save(*w, QString("13-selected-board%1").arg(board));
+        else
+            shots.fail(QString("no piece selected on board %1").arg(board));
     }
     renderMoves(shots);
     renderCoach(shots);

@@ -1,6 +1,5 @@
 #include "platform/qt/GameModel.h"
 
-#include "platform/qt/QmlList.h"
 #include "platform/qt/WindowTexts.h"
 
 #include <QQmlEngine>
@@ -28,28 +27,6 @@ QString GameModel::reason() const {
     default:
         return QString::fromStdString(facts_.reason);
     }
-}
-
-QQmlListProperty<WidgetObject> GameModel::bars() {
-    return listOf<WidgetObject>(this, &parts_.bars);
-}
-QQmlListProperty<WidgetObject> GameModel::seatNames() {
-    return listOf<WidgetObject>(this, &parts_.seatNames);
-}
-QQmlListProperty<WidgetObject> GameModel::seatPieces() {
-    return listOf<WidgetObject>(this, &parts_.seatPieces);
-}
-QQmlListProperty<WidgetObject> GameModel::seatImages() {
-    return listOf<WidgetObject>(this, &parts_.seatImages);
-}
-QQmlListProperty<WidgetObject> GameModel::seatCrosses() {
-    return listOf<WidgetObject>(this, &parts_.seatCrosses);
-}
-QQmlListProperty<WidgetObject> GameModel::seatReasons() {
-    return listOf<WidgetObject>(this, &parts_.seatReasons);
-}
-QQmlListProperty<WidgetObject> GameModel::points() {
-    return listOf<WidgetObject>(this, &parts_.points);
 }
 
 void GameModel::resolve(const GameFacts::Parts& names, const Find& find) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GameFacts.h"
+#include "platform/qt/QmlList.h"
 #include "platform/qt/WidgetObject.h"
 
 #include <QList>
@@ -102,13 +103,13 @@ class GameModel : public QObject {
     WidgetObject* levelText() const { return parts_.levelText; }
     WidgetObject* levelYes() const { return parts_.levelYes; }
     WidgetObject* levelNo() const { return parts_.levelNo; }
-    QQmlListProperty<WidgetObject> bars();
-    QQmlListProperty<WidgetObject> seatNames();
-    QQmlListProperty<WidgetObject> seatPieces();
-    QQmlListProperty<WidgetObject> seatImages();
-    QQmlListProperty<WidgetObject> seatCrosses();
-    QQmlListProperty<WidgetObject> seatReasons();
-    QQmlListProperty<WidgetObject> points();
+    QQmlListProperty<WidgetObject> bars() { return listOf<WidgetObject>(this, &parts_.bars); }
+    QQmlListProperty<WidgetObject> seatNames() { return listOf<WidgetObject>(this, &parts_.seatNames); }
+    QQmlListProperty<WidgetObject> seatPieces() { return listOf<WidgetObject>(this, &parts_.seatPieces); }
+    QQmlListProperty<WidgetObject> seatImages() { return listOf<WidgetObject>(this, &parts_.seatImages); }
+    QQmlListProperty<WidgetObject> seatCrosses() { return listOf<WidgetObject>(this, &parts_.seatCrosses); }
+    QQmlListProperty<WidgetObject> seatReasons() { return listOf<WidgetObject>(this, &parts_.seatReasons); }
+    QQmlListProperty<WidgetObject> points() { return listOf<WidgetObject>(this, &parts_.points); }
 
     using Find = std::function<WidgetObject*(const std::string& name)>;
     // The screen's facts now, with `find` for its widgets; none for a screen that is not a game.

@@ -137,6 +137,7 @@ void QtPlatform::performScreenLoad() {
         if (model_) model_->attach(current_.get());
         tick_.start();
         guarded("Screen start", [this] { current_->start(); });
+        if (model_) model_->started();
         if (!screenPending_) emit screenLoaded(QString::fromStdString(current_->name()));
     }
 }

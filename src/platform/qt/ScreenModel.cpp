@@ -107,6 +107,10 @@ void ScreenModel::attach(Screen* screen) {
     updateShown();
     for (int index = 0; index < static_cast<int>(screen->sprites.size()); ++index) spriteChanged(index);
     name_ = qs(screen->name());
+}
+
+void ScreenModel::started() {
+    if (!screen_) return;
     refreshGame();
     emit screenChanged();
 }

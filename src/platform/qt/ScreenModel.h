@@ -32,6 +32,8 @@ class SpriteObject final : public QObject {
     Q_PROPERTY(int seat READ seat NOTIFY changed)
     Q_PROPERTY(bool visible READ visible NOTIFY changed)
     Q_PROPERTY(qreal scale READ scale NOTIFY changed)
+    // How long the window takes to draw a change of scale.
+    Q_PROPERTY(int scaleMs READ scaleMs CONSTANT)
     Q_PROPERTY(int drawOrder READ drawOrder NOTIFY changed)
     Q_PROPERTY(qreal x READ x NOTIFY moved)
     Q_PROPERTY(qreal y READ y NOTIFY moved)
@@ -47,6 +49,7 @@ class SpriteObject final : public QObject {
     int seat() const;
     bool visible() const { return visible_; }
     qreal scale() const { return scale_; }
+    int scaleMs() const { return Sprite::ScaleChangeMs; }
     int drawOrder() const { return drawOrder_; }
     qreal x() const { return x_; }
     qreal y() const { return y_; }
@@ -112,7 +115,10 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     Q_INVOKABLE quarnix::platform::qt::WidgetObject* widget(const QString& name) const;
     Q_INVOKABLE void backKey();
 
+    // Follows a new screen. QML hears of it from started() only: a screen sets itself up in its
+    // start, and a window drawn before that would be drawn again for each of those first changes.
     void attach(Screen* screen);
+    void started();
     void detach();
     Screen* screen() const { return screen_; }
     WidgetObject* find(const QString& name) const;

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 #include <exception>
+#include <functional>
 
 namespace quarnix::platform::qt {
 
@@ -128,6 +129,12 @@ int WidgetObject::boardNumber() const {
                : -1;
 }
 
+QString WidgetObject::languageName() const {
+    if (!widget_ || widget_->role != Widget::Role::LanguageChoice) return {};
+    // The choices are named by the languages' codes; each is offered in its own language.
+    return name_ == "DE" ? QStringLiteral("Deutsch") : QStringLiteral("English");
+}
+
 WidgetObject* WidgetObject::suffix() const {
     if (!as<Dropdown>() || !container_) return nullptr;
     const auto at = container_->parts_.indexOf(const_cast<WidgetObject*>(this));
@@ -233,63 +240,53 @@ bool WidgetObject::accepting() const {
     return widget_ && shown_ && widget_->interactable;
 }
 
+void WidgetObject::handle(const std::function<void()>& input) const {
+    // A handler that throws is logged and the window plays on: one bad tap must not end the game.
+    try {
+        input();
+    } catch (const std::exception& failure) {
+        model_->handlerFailed(name_.toStdString() + ": " + failure.what());
+    }
+}
+
 bool WidgetObject::click() {
     auto* w = as<Button>();
     if (!w || !accepting() || !w->onClick) return false;
-    try {
-        w->onClick();
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(widget_ ? widget_->name + ": " + failure.what() : failure.what());
-    }
+    handle(w->onClick);
     return true;
 }
 
 bool WidgetObject::setOn(bool on) {
     auto* w = as<Toggle>();
     if (!w || !accepting()) return false;
-    try {
-        w->set(on);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
+    handle([w, on] { w->set(on); });
     return true;
 }
 
 bool WidgetObject::select(int index) {
     auto* w = as<Dropdown>();
     if (!w || !accepting() || index < 0 || index >= static_cast<int>(w->options.size())) return false;
-    try {
-        w->select(index);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
+    handle([w, index] { w->select(index); });
+    return true;
+}
+
+bool WidgetObject::enter(const QString& text, std::function<void(const std::string&)> InputField::*handler) {
+    auto* w = as<InputField>();
+    if (!w || !accepting()) return false;
+    const std::string value = limited(text, w->characterLimit).toStdString();
+    handle([w, &value, handler] {
+        w->text = value;
+        if (w->*handler) (w->*handler)(value);
+    });
     return true;
 }
 
 bool WidgetObject::edit(const QString& text) {
-    auto* w = as<InputField>();
-    if (!w || !accepting()) return false;
-    const std::string value = limited(text, w->characterLimit).toStdString();
-    try {
-        w->text = value;
-        if (w->onValueChanged) w->onValueChanged(value);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
-    return true;
+    return enter(text, &InputField::onValueChanged);
 }
 
 bool WidgetObject::endEdit(const QString& text) {
-    auto* w = as<InputField>();
-    if (!w || !accepting()) return false;
-    const std::string value = limited(text, w->characterLimit).toStdString();
-    try {
-        w->text = value;
-        if (w->onEndEdit) w->onEndEdit(value);
-    } catch (const std::exception& failure) {
-        model_->handlerFailed(w->name + ": " + failure.what());
-    }
-    return true;
+    return enter(text, &InputField::onEndEdit);
 }
 
 QQmlListProperty<WidgetObject> WidgetObject::partList() {

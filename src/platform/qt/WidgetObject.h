@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
+
 namespace quarnix::platform::qt {
 
 class ScreenModel;
@@ -23,6 +26,8 @@ class WidgetObject final : public QObject {
     Q_PROPERTY(QString role READ role CONSTANT)
     // For a list: the text drawn beside it as the end of its sentence, or null.
     Q_PROPERTY(quarnix::platform::qt::WidgetObject* suffix READ suffix CONSTANT)
+    // For a language choice: that language's name in itself ("Deutsch"), else empty.
+    Q_PROPERTY(QString languageName READ languageName CONSTANT)
     // For a board tile or shortcut: the board it picks (0…5), else −1.
     Q_PROPERTY(int boardNumber READ boardNumber CONSTANT)
     Q_PROPERTY(QString parentName READ parentName CONSTANT)
@@ -51,6 +56,7 @@ class WidgetObject final : public QObject {
     QString role() const;
     WidgetObject* suffix() const;
     int boardNumber() const;
+    QString languageName() const;
     // The first part with that role, or null.
     Q_INVOKABLE quarnix::platform::qt::WidgetObject* partWithRole(const QString& role) const;
     QString parentName() const { return parent_; }
@@ -103,6 +109,8 @@ class WidgetObject final : public QObject {
 
   private:
     bool accepting() const;
+    void handle(const std::function<void()>& input) const;
+    bool enter(const QString& text, std::function<void(const std::string&)> InputField::*handler);
     template <class T> T* as() const { return widget_ ? dynamic_cast<T*>(widget_) : nullptr; }
 
     ScreenModel* model_;

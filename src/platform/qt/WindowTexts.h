@@ -64,6 +64,14 @@ inline constexpr WindowText WhiteSeat{"white", "Weiß"};
 inline constexpr WindowText BlackSeat{"black", "Schwarz"};
 inline constexpr WindowText RedSeat{"red", "Rot"};
 inline constexpr WindowText NoTurn{"no turn", "kein Zug"};
+// The boards by number, for the menu's board tiles; the hexagon's and the irregular boards' names
+// are the setup's own headlines ("Hexagon-mill", "Diamond- and Sun-mill") taken apart.
+inline constexpr std::array<WindowText, 6> BoardNames{{{"Nine men's morris", "Mühle"},
+                                                       {"Hexagon-mill", "Hexagon-Mühle"},
+                                                       {"Diamond-mill", "Rauten-Mühle"},
+                                                       {"Sun-mill", "Sonnen-Mühle"},
+                                                       {"Morabaraba", "Morabaraba"},
+                                                       {"Loop-mill", "Schleifen-Mühle"}}};
 } // namespace window_texts
 
 inline std::string_view inLanguage(const WindowText& text, int language) {
