@@ -139,21 +139,39 @@ bool Connection::admit() {
 // Pings and pongs cost the server as much as messages do, so they draw on the same allowance.
 void Connection::onControlFrame(websocket::frame_type kind) {
     if (kind == websocket::frame_type::close || closing_) return;
+    // Beast answers a ping itself, so an over-limit one is only counted, and never handled.
+    withinRate(Via::ControlFrame);
+}
+
+// A client over its allowance is warned once, then its messages are dropped; one that sends
+// another burst's worth anyway is flooding on purpose and goes.
+bool Connection::withinRate(Via via) {
     switch (rate_.take(std::chrono::steady_clock::now())) {
     case RateLimiter::Verdict::Pass:
-    case RateLimiter::Verdict::Drop:
-        break;
+        return true;
     case RateLimiter::Verdict::DropAndWarn:
+        context_.metrics.error(ErrorCode::RateLimited);
         deliver(makeFrame(event::error(ErrorCode::RateLimited, "too many messages: slow down", "")));
-        break;
+        [[fallthrough]];
+    case RateLimiter::Verdict::Drop:
+        context_.metrics.hit(Limit::MessageRate);
+        return false;
     case RateLimiter::Verdict::Disconnect:
-        if (logEnabled(LogLevel::Info)) log(LogLevel::Info, "dropping a client that floods control frames");
-        // Not from inside the read that reported the frame.
-        asio::post(ws_.get_executor(), [self = shared_from_this()] {
-            self->closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
-        });
-        break;
+        context_.metrics.hit(Limit::MessageFlood);
+        if (logEnabled(LogLevel::Info))
+            log(LogLevel::Info, via == Via::ControlFrame ? "dropping a client that floods control frames"
+                                                         : "dropping a client that floods messages");
+        if (via == Via::Message) {
+            closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
+        } else {
+            // Not from inside the read that reported the frame.
+            asio::post(ws_.get_executor(), [self = shared_from_this()] {
+                self->closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
+            });
+        }
+        return false;
     }
+    return false;
 }
 
 void Connection::refuse(http::status status, const char* text) {
@@ -208,36 +226,18 @@ void Connection::onRead(beast::error_code ec) {
     }
     context_.metrics.add(Count::MessagesIn);
     context_.metrics.add(Count::BytesIn, buffer_.size());
-    if (!closing_) {
-        switch (rate_.take(std::chrono::steady_clock::now())) {
-        case RateLimiter::Verdict::Pass:
-            try {
-                if (ws_.got_text()) {
-                    auto data = buffer_.cdata();
-                    session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
-                } else {
-                    session_->rejectBinary();
-                }
-            } catch (const std::exception& e) {
-                // Whatever went wrong belongs to this client alone: it goes, the others stay.
-                log(LogLevel::Error,
-                    std::string("closing a connection after an internal error: ") + e.what());
-                closeWith(websocket::close_code::internal_error, "internal error", false);
+    if (!closing_ && withinRate(Via::Message)) {
+        try {
+            if (ws_.got_text()) {
+                auto data = buffer_.cdata();
+                session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
+            } else {
+                session_->rejectBinary();
             }
-            break;
-        case RateLimiter::Verdict::DropAndWarn:
-            context_.metrics.hit(Limit::MessageRate);
-            context_.metrics.error(ErrorCode::RateLimited);
-            deliver(makeFrame(event::error(ErrorCode::RateLimited, "too many messages: slow down", "")));
-            break;
-        case RateLimiter::Verdict::Drop:
-            context_.metrics.hit(Limit::MessageRate);
-            break;
-        case RateLimiter::Verdict::Disconnect:
-            context_.metrics.hit(Limit::MessageFlood);
-            if (logEnabled(LogLevel::Info)) log(LogLevel::Info, "dropping a client that floods messages");
-            closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
-            break;
+        } catch (const std::exception& e) {
+            // Whatever went wrong belongs to this client alone: it goes, the others stay.
+            log(LogLevel::Error, std::string("closing a connection after an internal error: ") + e.what());
+            closeWith(websocket::close_code::internal_error, "internal error", false);
         }
     }
     buffer_.consume(buffer_.size());

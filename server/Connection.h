@@ -87,6 +87,9 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void onHttp(boost::beast::error_code ec);
     bool admit();
     void onControlFrame(boost::beast::websocket::frame_type kind);
+    enum class Via { Message, ControlFrame };
+    // Takes one from the client's allowance; false when what came is not to be handled.
+    bool withinRate(Via via);
     void refuse(boost::beast::http::status status, const char* text);
     void onAccept(boost::beast::error_code ec);
     void readNext();
