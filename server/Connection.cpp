@@ -106,10 +106,12 @@ void Connection::onHttp(beast::error_code ec) {
         return refuse(http::status::service_unavailable, "the server is full, try again later\n");
     }
 
+    // The keep-alive is the connection's own (keepAlive()): Beast's re-arms a timer on every read,
+    // which costs the relay more than anything else it does per frame.
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = context_.config.handshakeTimeout;
-    timeouts.idle_timeout = context_.config.idleTimeout;
-    timeouts.keep_alive_pings = true;
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
     ws_.set_option(timeouts);
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "quarnix-rooms"); }));
@@ -138,22 +140,41 @@ bool Connection::admit() {
 
 // Pings and pongs cost the server as much as messages do, so they draw on the same allowance.
 void Connection::onControlFrame(websocket::frame_type kind) {
+    heard_ = true;
     if (kind == websocket::frame_type::close || closing_) return;
+    // Beast answers a ping itself, so an over-limit one is only counted, and never handled.
+    withinRate(Via::ControlFrame);
+}
+
+// A client over its allowance is warned once, then its messages are dropped; one that sends
+// another burst's worth anyway is flooding on purpose and goes.
+bool Connection::withinRate(Via via) {
     switch (rate_.take(std::chrono::steady_clock::now())) {
     case RateLimiter::Verdict::Pass:
-    case RateLimiter::Verdict::Drop:
-        break;
+        return true;
     case RateLimiter::Verdict::DropAndWarn:
+        context_.metrics.error(ErrorCode::RateLimited);
         deliver(makeFrame(event::error(ErrorCode::RateLimited, "too many messages: slow down", "")));
-        break;
+        [[fallthrough]];
+    case RateLimiter::Verdict::Drop:
+        context_.metrics.hit(Limit::MessageRate);
+        return false;
     case RateLimiter::Verdict::Disconnect:
-        if (logEnabled(LogLevel::Info)) log(LogLevel::Info, "dropping a client that floods control frames");
-        // Not from inside the read that reported the frame.
-        asio::post(ws_.get_executor(), [self = shared_from_this()] {
-            self->closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
-        });
-        break;
+        context_.metrics.hit(Limit::MessageFlood);
+        if (logEnabled(LogLevel::Info))
+            log(LogLevel::Info, via == Via::ControlFrame ? "dropping a client that floods control frames"
+                                                         : "dropping a client that floods messages");
+        if (via == Via::Message) {
+            closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
+        } else {
+            // Not from inside the read that reported the frame.
+            asio::post(ws_.get_executor(), [self = shared_from_this()] {
+                self->closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
+            });
+        }
+        return false;
     }
+    return false;
 }
 
 void Connection::refuse(http::status status, const char* text) {
@@ -189,11 +210,36 @@ void Connection::onAccept(beast::error_code ec) {
     timer_.expires_after(context_.config.helloTimeout);
     timer_.async_wait([weak = weak_from_this()](beast::error_code e) {
         auto self = weak.lock();
-        if (e || !self || !self->open_ || self->session_->helloDone()) return;
+        if (e || !self || !self->open_) return;
+        if (self->session_->helloDone()) return self->keepAlive();
         self->context_.metrics.hit(Limit::HelloTimeout);
         self->closeWith(websocket::close_code::policy_error, "no hello in time", false);
     });
     readNext();
+}
+
+// Every half idle time: a client heard from since the last look is alive; one that was not is
+// pinged, and one that does not answer by the next look is gone, its socket reset.
+void Connection::keepAlive() {
+    timer_.expires_after(context_.config.idleTimeout / 2);
+    timer_.async_wait([weak = weak_from_this()](beast::error_code e) {
+        auto self = weak.lock();
+        if (e || !self || !self->open_ || self->closing_) return;
+        if (self->heard_) {
+            self->heard_ = false;
+            self->pinged_ = false;
+        } else if (!self->pinged_) {
+            self->pinged_ = true;
+            // Beast takes one ping at a time: one still waiting behind a stuck write is enough.
+            if (!self->pingUnderWay_) {
+                self->pingUnderWay_ = true;
+                self->ws_.async_ping({}, [self](beast::error_code) { self->pingUnderWay_ = false; });
+            }
+        } else {
+            return self->resetSocket();
+        }
+        self->keepAlive();
+    });
 }
 
 void Connection::readNext() {
@@ -206,38 +252,21 @@ void Connection::onRead(beast::error_code ec) {
         if (ec == websocket::error::message_too_big) context_.metrics.hit(Limit::MaxFrame);
         return finish();
     }
+    heard_ = true;
     context_.metrics.add(Count::MessagesIn);
     context_.metrics.add(Count::BytesIn, buffer_.size());
-    if (!closing_) {
-        switch (rate_.take(std::chrono::steady_clock::now())) {
-        case RateLimiter::Verdict::Pass:
-            try {
-                if (ws_.got_text()) {
-                    auto data = buffer_.cdata();
-                    session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
-                } else {
-                    session_->rejectBinary();
-                }
-            } catch (const std::exception& e) {
-                // Whatever went wrong belongs to this client alone: it goes, the others stay.
-                log(LogLevel::Error,
-                    std::string("closing a connection after an internal error: ") + e.what());
-                closeWith(websocket::close_code::internal_error, "internal error", false);
+    if (!closing_ && withinRate(Via::Message)) {
+        try {
+            if (ws_.got_text()) {
+                auto data = buffer_.cdata();
+                session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
+            } else {
+                session_->rejectBinary();
             }
-            break;
-        case RateLimiter::Verdict::DropAndWarn:
-            context_.metrics.hit(Limit::MessageRate);
-            context_.metrics.error(ErrorCode::RateLimited);
-            deliver(makeFrame(event::error(ErrorCode::RateLimited, "too many messages: slow down", "")));
-            break;
-        case RateLimiter::Verdict::Drop:
-            context_.metrics.hit(Limit::MessageRate);
-            break;
-        case RateLimiter::Verdict::Disconnect:
-            context_.metrics.hit(Limit::MessageFlood);
-            if (logEnabled(LogLevel::Info)) log(LogLevel::Info, "dropping a client that floods messages");
-            closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
-            break;
+        } catch (const std::exception& e) {
+            // Whatever went wrong belongs to this client alone: it goes, the others stay.
+            log(LogLevel::Error, std::string("closing a connection after an internal error: ") + e.what());
+            closeWith(websocket::close_code::internal_error, "internal error", false);
         }
     }
     buffer_.consume(buffer_.size());

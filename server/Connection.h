@@ -87,8 +87,12 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void onHttp(boost::beast::error_code ec);
     bool admit();
     void onControlFrame(boost::beast::websocket::frame_type kind);
+    enum class Via { Message, ControlFrame };
+    // Takes one from the client's allowance; false when what came is not to be handled.
+    bool withinRate(Via via);
     void refuse(boost::beast::http::status status, const char* text);
     void onAccept(boost::beast::error_code ec);
+    void keepAlive();
     void readNext();
     void onRead(boost::beast::error_code ec);
     void flush();
@@ -111,7 +115,7 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::optional<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
-    Timer timer_; // the handshake's deadline, then the hello's
+    Timer timer_; // the handshake's deadline, then the hello's, then the keep-alive's
     std::optional<PlayerSession> session_;
     RateLimiter rate_;
 
@@ -120,6 +124,9 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     bool writing_ = false;
     bool closing_ = false;
     bool closeSent_ = false;
+    bool heard_ = false;  // a frame came since the keep-alive last looked
+    bool pinged_ = false; // and the keep-alive asked for one
+    bool pingUnderWay_ = false;
     boost::beast::websocket::close_reason closeReason_;
     // The write under way: one frame through Beast, or several in one gather write.
     Frame current_;

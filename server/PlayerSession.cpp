@@ -68,7 +68,6 @@ void PlayerSession::onMessage(std::string_view text) {
 
 void PlayerSession::onClosed() {
     if (!room_) return;
-    const std::string key = resumeKey();
     auto room = std::move(room_);
     room_.reset();
     Room::Drop drop = room->drop(member_, seatPeer_);
@@ -78,15 +77,18 @@ void PlayerSession::onClosed() {
                                  member_, drop.generation);
         break;
     case Room::Drop::Outcome::Left:
-        context_.metrics.add(Count::PlayersLeft);
-        context_.resume.remove(key);
-        context_.directory.release(*room);
+        seatLeft(*room);
         break;
     case Room::Drop::Outcome::NotThisConnection: // a resume took the seat over
         break;
     }
     member_ = 0;
     received_.reset();
+}
+
+void PlayerSession::seatLeft(Room& room) {
+    context_.metrics.add(Count::PlayersLeft);
+    context_.resume.seatLeft(room, member_);
 }
 
 std::string PlayerSession::resumeKey() const {
@@ -237,14 +239,9 @@ void PlayerSession::enter(const RoomDirectory::Result& result, std::string_view 
 }
 
 void PlayerSession::leaveRoom() {
-    const std::string key = resumeKey();
     auto room = std::move(room_);
     room_.reset();
-    if (room->leave(member_, seatPeer_)) {
-        context_.metrics.add(Count::PlayersLeft);
-        context_.resume.remove(key);
-        context_.directory.release(*room);
-    }
+    if (room->leave(member_, seatPeer_)) seatLeft(*room);
     member_ = 0;
     createdRoom_.release();
     received_.reset();
@@ -354,12 +351,9 @@ void PlayerSession::handle(const req::Resume& r) {
 }
 
 void PlayerSession::redirectResume(const req::Resume& r) {
-    auto result = context_.directory.join(version_, r.room, "");
-    if (const auto* ticket = std::get_if<RoomDirectory::Ticket>(&result)) {
-        if (!ticket->room) return send(event::redirect(ticket->redirectAddress, r.room, "", request_));
-        // The room is here, but the seat is not: the join took a seat nobody will sit on.
-        context_.directory.release(*ticket->room);
-    }
+    // Only a room on another node can hold the seat: this node's registry already said no.
+    auto host = context_.directory.hostOf(version_, r.room);
+    if (host && !host->empty()) return send(event::redirect(*host, r.room, "", request_));
     context_.resume.refused.fetch_add(1, std::memory_order_relaxed);
     fail(ErrorCode::ResumeRefused, "no seat to resume");
 }

@@ -71,6 +71,8 @@ class PlayerSession {
     AddressLimits::Lease reserveRoom();
     void enterCounted(const RoomDirectory::Result& result, AddressLimits::Lease room, bool named);
     void leaveRoom();
+    // The member left room for good (not held for a resume).
+    void seatLeft(Room& room);
     void redirectResume(const req::Resume& r);
     std::string resumeKey() const;
     LobbyRef lobbyOf(const std::optional<LobbyRef>& asked) const;

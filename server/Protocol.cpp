@@ -1,5 +1,7 @@
 #include "Protocol.h"
 
+#include "QuickCall.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -82,9 +84,9 @@ bool printable(std::string_view s) {
     return true;
 }
 
-// Operation names are copied into every relayed frame without escaping, so they stay within
-// characters that JSON never escapes.
-bool operationName(std::string_view s) {
+} // namespace
+
+bool isOperationName(std::string_view s) {
     for (char c : s) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                   c == '.' || c == ':' || c == '-';
@@ -92,6 +94,8 @@ bool operationName(std::string_view s) {
     }
     return true;
 }
+
+namespace {
 
 bool holdToken(std::string_view s) {
     if (s.size() != 16) return false;
@@ -372,7 +376,7 @@ Request request(const std::string& type, const Fields& f, const MessageLimits& l
         req::Call c;
         c.target = target(f.string("target", 16, true));
         c.name = f.string("name", limits.maxCallName, true, false);
-        if (!operationName(c.name))
+        if (!isOperationName(c.name))
             reject(ErrorCode::BadMessage, "\"name\" may hold only letters, digits and _.:-");
         c.args = args(f.find("args"), limits);
         return c;
@@ -397,6 +401,11 @@ Request request(const std::string& type, const Fields& f, const MessageLimits& l
 } // namespace
 
 ParseResult parseRequest(std::string_view text, const MessageLimits& limits) {
+    if (auto call = readPlainCall(text, limits)) return Request{std::move(*call)};
+    return parseRequestDocument(text, limits);
+}
+
+ParseResult parseRequestDocument(std::string_view text, const MessageLimits& limits) {
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) return ProtocolError{ErrorCode::BadMessage, "not a JSON text", ""};
     if (!doc.is_object()) return ProtocolError{ErrorCode::BadMessage, "a message is a JSON object", ""};
@@ -405,7 +414,7 @@ ParseResult parseRequest(std::string_view text, const MessageLimits& limits) {
         return ProtocolError{ErrorCode::BadMessage, "missing \"type\"", ""};
     const auto& name = type->get_ref<const std::string&>();
     // Echo the type back only when it is one of ours: it is copied into the error frame.
-    std::string echo = name.size() <= 32 && operationName(name) ? name : std::string();
+    std::string echo = name.size() <= 32 && isOperationName(name) ? name : std::string();
     try {
         Fields fields(doc, limits);
         return request(name, fields, limits);
@@ -457,13 +466,6 @@ json toJson(const PlayerView& p) {
 // Names and values come from clients: replace invalid UTF-8 rather than fail the whole frame.
 std::string dump(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-void appendInt(std::string& out, std::int32_t v) {
-    std::array<char, 12> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-    (void)ec;
-    out.append(buf.data(), end);
 }
 
 // The small events of one number, written by hand: they go to every player of a room.

@@ -6,6 +6,8 @@
 
 #include "Values.h"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -111,8 +113,24 @@ using ParseResult = std::variant<Request, ProtocolError>;
 
 // Never throws: whatever the bytes, the answer is a request or an error to send back.
 ParseResult parseRequest(std::string_view text, const MessageLimits& limits);
+// The same, always through a JSON document: what parseRequest falls back to when a frame is not a
+// plain call (server/QuickCall.h).
+ParseResult parseRequestDocument(std::string_view text, const MessageLimits& limits);
+
+// Operation names are copied into every relayed frame without escaping, so they stay within
+// characters that JSON never escapes: letters, digits and _.:-
+bool isOperationName(std::string_view s);
 
 std::string_view requestName(const Request& request);
+
+// An integer's decimal digits, appended without the allocation of std::to_string: frames that
+// every player of a room gets are written with it.
+template <class Int> void appendInt(std::string& out, Int v) {
+    std::array<char, 24> digits{};
+    auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), v);
+    (void)ec; // 24 places hold any 64-bit integer
+    out.append(digits.data(), end);
+}
 
 // What other clients see of a player.
 struct PlayerView {

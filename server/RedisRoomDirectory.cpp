@@ -261,6 +261,14 @@ refresh(ARGV[3])
 return seats
 )lua";
 
+// ARGV: prefix, node, room key. Reads only: {'here'}, {'there', address} or {'none'}.
+constexpr const char* kHost = R"lua(
+local node = redis.call('HGET', P .. 'room:' .. ARGV[3], 'node')
+if not node or not alive(node) then return {'none'} end
+if node == ARGV[2] then return {'here'} end
+return {'there', redis.call('GET', P .. 'node:' .. node)}
+)lua";
+
 // ARGV: prefix, node, room key, open, visible, shown.
 constexpr const char* kPublish = R"lua(
 local key = P .. 'room:' .. ARGV[3]
@@ -404,6 +412,7 @@ RedisRoomDirectory::RedisRoomDirectory(RedisDirectoryOptions options, std::size_
     publishScript_ = link_.addScript(prelude + kPublish);
     renewScript_ = link_.addScript(prelude + kRenew);
     restoreScript_ = link_.addScript(prelude + kRestore);
+    hostScript_ = link_.addScript(prelude + kHost);
     log(LogLevel::Info, "room directory in Redis at " + options_.url.redacted());
     if (renew()) log(LogLevel::Info, "registered as node " + nodeId_ + " at " + options_.publicAddress);
     renewer_ = std::thread([this] { renewLoop(); });
@@ -751,6 +760,21 @@ std::optional<RoomDirectory::Result> RedisRoomDirectory::joinHeld(const std::str
 RoomDirectory::Result RedisRoomDirectory::joinOrCreate(const std::string& version, const LobbyRef& lobby,
                                                        const RoomOptions& options) {
     return seat(version, lobby, *options.name, &options, Mode::Either);
+}
+
+std::optional<std::string> RedisRoomDirectory::hostOf(const std::string& version, const std::string& name) {
+    const std::string rk = roomKey(version, name);
+    {
+        std::lock_guard lock(mutex_);
+        if (rooms_.count(rk)) return std::string();
+    }
+    auto reply = link_.eval(hostScript_, {options_.prefix, nodeId_, rk});
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) return std::nullopt;
+    const std::string status = str(reply->element[0]);
+    if (status == "there" && reply->elements > 1 && !str(reply->element[1]).empty())
+        return str(reply->element[1]);
+    // Listed as this node's but gone here: it has just emptied, and no seat is held in it.
+    return std::nullopt;
 }
 
 void RedisRoomDirectory::release(const Room& room) {

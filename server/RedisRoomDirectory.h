@@ -54,6 +54,7 @@ class RedisRoomDirectory final : public RoomDirectory {
     Result join(const std::string& version, const std::string& name, const std::string& hold) override;
     Result joinOrCreate(const std::string& version, const LobbyRef& lobby,
                         const RoomOptions& options) override;
+    std::optional<std::string> hostOf(const std::string& version, const std::string& name) override;
     void release(const Room& room) override;
     void publish(const Room& room, const Listing& listing) override;
     // Rooms hosted by this node.
@@ -92,7 +93,7 @@ class RedisRoomDirectory final : public RoomDirectory {
     const std::string nodeId_;
     RedisLink link_;
     std::size_t seatScript_ = 0, joinRandomScript_ = 0, releaseScript_ = 0, publishScript_ = 0,
-                renewScript_ = 0, restoreScript_ = 0;
+                renewScript_ = 0, restoreScript_ = 0, hostScript_ = 0;
     bool registered_ = false;                 // renewed once: a registration missing after that was lost
     std::atomic<bool> renewed_{false};        // the last renewal got through
     std::atomic<bool> restorePending_{false}; // a create found the registration lost

@@ -121,6 +121,11 @@ std::shared_ptr<Room> ResumeRegistry::find(const std::string& key) const {
     return it == seats_.end() ? nullptr : it->second.lock();
 }
 
+void ResumeRegistry::seatLeft(const Room& room, int member) {
+    remove(key(room.version(), room.name(), member));
+    directory_.release(room);
+}
+
 void ResumeRegistry::expireAt(std::chrono::steady_clock::time_point when, const std::shared_ptr<Room>& room,
                               int member, std::uint64_t generation) {
     {
@@ -135,8 +140,7 @@ void ResumeRegistry::expireAt(std::chrono::steady_clock::time_point when, const 
 void ResumeRegistry::expire(const Expiry& e) {
     auto room = e.room.lock();
     if (!room || !room->expire(e.member, e.generation)) return;
-    remove(key(room->version(), room->name(), e.member));
-    directory_.release(*room);
+    seatLeft(*room, e.member);
     expired.fetch_add(1, std::memory_order_relaxed);
 }
 

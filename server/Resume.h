@@ -110,6 +110,9 @@ class ResumeRegistry {
     void add(const std::string& key, const std::shared_ptr<Room>& room);
     void remove(const std::string& key);
     std::shared_ptr<Room> find(const std::string& key) const;
+    // The member has left room, by a leave, a drop or the end of its hold: nothing can bring the
+    // seat back, and the directory gets it back.
+    void seatLeft(const Room& room, int member);
 
     // The seat of member, held since the drop of this generation, leaves at `when` unless it has
     // come back by then.

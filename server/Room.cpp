@@ -64,7 +64,7 @@ std::size_t Room::playerCount() const {
 std::string withSeq(std::string text, std::uint64_t seq) {
     text.pop_back();
     text += ",\"seq\":";
-    text += std::to_string(seq);
+    appendInt(text, seq);
     text += '}';
     return text;
 }
@@ -133,9 +133,12 @@ int Room::enter(std::shared_ptr<Peer> peer, const PlayerInfo& info, bool created
     if (resumable) {
         members_.back().resume = std::make_unique<ResumableSeat>();
         members_.back().resume->token = resumable->token;
-        numbered_ = true;
-        resumeLimits_ = resumable->limits;
-        onOverflow_ = resumable->onOverflow;
+        // The node's limits and hook, the same for every member: taken from the first.
+        if (!numbered_) {
+            numbered_ = true;
+            resumeLimits_ = resumable->limits;
+            onOverflow_ = resumable->onOverflow;
+        }
     }
     Member& me = members_.back();
 

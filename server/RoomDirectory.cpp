@@ -99,6 +99,12 @@ RoomDirectory::Result MemoryRoomDirectory::join(const std::string& version, cons
     return takeSeat(it->second);
 }
 
+std::optional<std::string> MemoryRoomDirectory::hostOf(const std::string& version, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (rooms_.count(roomKey(version, name))) return std::string();
+    return std::nullopt;
+}
+
 RoomDirectory::Result MemoryRoomDirectory::joinOrCreate(const std::string& version, const LobbyRef& lobby,
                                                         const RoomOptions& options) {
     std::lock_guard lock(mutex_);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,10 @@ class RoomDirectory {
     virtual Result joinOrCreate(const std::string& version, const LobbyRef& lobby,
                                 const RoomOptions& options) = 0;
 
+    // Where the room of this name lives, without taking a seat in it: "" for this node, the
+    // address of another node, nothing when there is no such room (or the directory cannot say).
+    virtual std::optional<std::string> hostOf(const std::string& version, const std::string& name) = 0;
+
     // Gives back the seat of a player who left the room.
     virtual void release(const Room& room) = 0;
     // The room's open and visible flags or its lobby-shown props changed.
@@ -78,6 +83,7 @@ class MemoryRoomDirectory final : public RoomDirectory {
     Result join(const std::string& version, const std::string& name, const std::string& hold) override;
     Result joinOrCreate(const std::string& version, const LobbyRef& lobby,
                         const RoomOptions& options) override;
+    std::optional<std::string> hostOf(const std::string& version, const std::string& name) override;
     void release(const Room& room) override;
     void publish(const Room& room, const Listing& listing) override;
     std::size_t roomCount() const override;

@@ -3,6 +3,8 @@
 // A blocking WebSocket client of quarnix-rooms for the load programs beside this file, and their
 // figures. Loopback only; every read times out after 5 s, so a lost reply fails the run.
 
+#include "Config.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -21,6 +23,13 @@ namespace quarnix::rooms::bench {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 namespace ws = boost::beast::websocket;
+
+// Every client of a bench comes from 127.0.0.1, which the server would otherwise take for one host
+// and hold to one host's share of connections, rooms and name lookups.
+inline void liftPerAddressLimits(Config& c) {
+    c.perAddress.connections = c.perAddress.handshakes = c.perAddress.rooms = 1u << 30;
+    c.perAddress.nameMissesPerSecond = c.perAddress.nameMissBurst = c.perAddress.nameMissesPerHour = 1e12;
+}
 
 class Client {
   public:

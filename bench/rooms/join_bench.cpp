@@ -379,6 +379,7 @@ int main(int argc, char** argv) {
         c.threads = static_cast<unsigned>(netThreads);
         c.messageRate = 1e7;
         c.messageBurst = 1e7;
+        liftPerAddressLimits(c);
         c.logLevel = LogLevel::Warn;
         if (!redis.empty()) {
             c.redisUrl = redis;

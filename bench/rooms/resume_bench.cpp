@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
     config.threads = o.threads;
     config.messageRate = 1e6;
     config.messageBurst = 1e6;
+    liftPerAddressLimits(config);
     config.maxRooms = 1000000;
     config.resumeGrace = std::chrono::milliseconds(600000);
     Server server(config);

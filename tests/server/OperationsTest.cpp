@@ -86,10 +86,15 @@ TEST_F(Operations, LimitHitsAreCountedBySetting) {
     RawClient refused(server_->port());
     refused.write(refused.upgradeRequest());
     EXPECT_NE(refused.read(std::chrono::seconds(2)).find("503"), std::string::npos);
+    // WebSocket pings draw on the same allowance and count as the same hits: past a burst's worth
+    // more, the client is cut.
+    for (int i = 0; i < 12; ++i) talker->ping();
+    EXPECT_EQ(talker->waitClosed(), 1008);
 
     auto m = scrape();
-    EXPECT_GE(m["quarnix_rooms_limit_hits_total{limit=\"message_rate\"}"], 1);
-    EXPECT_EQ(m["quarnix_rooms_errors_total{code=\"rate_limited\"}"], 1);
+    EXPECT_GE(m["quarnix_rooms_limit_hits_total{limit=\"message_rate\"}"], 2);
+    EXPECT_EQ(m["quarnix_rooms_limit_hits_total{limit=\"message_flood\"}"], 1);
+    EXPECT_GE(m["quarnix_rooms_errors_total{code=\"rate_limited\"}"], 1);
     EXPECT_EQ(m["quarnix_rooms_limit_hits_total{limit=\"max_connections\"}"], 1);
 }
 

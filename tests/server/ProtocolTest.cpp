@@ -1,4 +1,5 @@
 #include "Protocol.h"
+#include "QuickCall.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -143,6 +144,63 @@ TEST(Protocol, BadFramesAreAnsweredWithACode) {
     EXPECT_EQ(std::get<ProtocolError>(parseRequest(R"({"type":"createRoom"})", limits)).request,
               "createRoom");
     EXPECT_EQ(std::get<ProtocolError>(parseRequest(R"({"type":"<script>"})", limits)).request, "");
+}
+
+// The relay reads plain calls without a JSON document: whatever it reads must mean exactly what the
+// document says, and whatever it leaves must reach the document parser.
+TEST(Protocol, PlainCallsMeanWhatTheFullParserReads) {
+    struct Case {
+        const char* text;
+        bool plain; // read without the document
+    };
+    const Case cases[] = {
+        {R"({"type":"call","target":"others","name":"relay","args":[1,-2,2147483647,-2147483648,0]})", true},
+        {R"( { "name" : "SetStoneTo" , "args" : [ true , false , null ] , "target" : "all" , "type" : "call" } )",
+         true},
+        {R"({"type":"call","target":"master","name":"Multiplayerdraw"})", true},
+        {R"({"type":"call","target":"othersBuffered","name":"a.b:c-d_e","args":[]})", true},
+        {"{\"type\":\"call\",\"target\":\"all\",\"name\":\"x\",\"args\":[-0]}\n", true},
+        // Left to the document: valid but not plain, or not valid at all.
+        {R"({"type":"call","target":"all","name":"x","args":[{"member":2}]})", false},
+        {R"({"type":"call","target":"all","name":"x","args":null})", false},
+        {R"({"type":"call","target":"all","name":"x","extra":1})", false},
+        {R"({"type":"call","target":"all","name":"x","name":"y"})", false},
+        {R"({"type":"call","target":"all","name":"\u0078"})", false},
+        {R"({"type":"call","target":"all","name":"x","args":[2147483648]})", false},
+        {R"({"type":"call","target":"all","name":"x","args":[01]})", false},
+        {R"({"type":"call","target":"all","name":"x","args":[1.0]})", false},
+        {R"({"type":"call","target":"all","name":"x","args":[1e2]})", false},
+        {R"({"type":"call","target":"all","name":"x","args":[1,]})", false},
+        {R"({"type":"call","target":"all","name":"x","args":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})", false},
+        {R"({"type":"call","target":"everyone","name":"x"})", false},
+        {R"({"type":"call","target":"all","name":""})", false},
+        {R"({"type":"call","target":"all","name":"a b"})", false},
+        {R"({"type":"call","target":"all"})", false},
+        {R"({"type":"ping","target":"all","name":"x"})", false},
+        {R"({"type":"call","target":"all","name":"x"} x)", false},
+        {R"({"type":"call","target":"all","name":"x")", false},
+        {"{\"type\":\"call\",\"target\":\"all\",\"name\":\"x\xc3\xa9\"}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto quick = readPlainCall(c.text, limits);
+        EXPECT_EQ(quick.has_value(), c.plain);
+        auto full = parseRequestDocument(c.text, limits);
+        auto* request = std::get_if<Request>(&full);
+        auto* call = request ? std::get_if<req::Call>(request) : nullptr;
+        if (quick) {
+            ASSERT_TRUE(call);
+            EXPECT_EQ(quick->target, call->target);
+            EXPECT_EQ(quick->name, call->name);
+            EXPECT_EQ(quick->args, call->args);
+        }
+        // Either way the answer is the document's.
+        auto answer = parseRequest(c.text, limits);
+        EXPECT_EQ(answer.index(), full.index());
+        if (auto* error = std::get_if<ProtocolError>(&full)) {
+            EXPECT_EQ(std::get<ProtocolError>(answer).code, error->code);
+        }
+    }
 }
 
 TEST(Protocol, EventsAreJsonAClientCanRead) {

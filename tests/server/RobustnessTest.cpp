@@ -193,6 +193,25 @@ TEST_F(Robustness, SilentAndHalfOpenConnectionsAreDropped) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server_->connectionCount(), 2u);
     EXPECT_EQ(server_->roomCount(), 1u);
+
+    // Silent for twice the idle time, but reading, and so answering the server's pings: it stays,
+    // and hears the call that comes at the end.
+    auto listener = player("Listener");
+    auto speaker = player("Speaker");
+    listener->send(joinOrCreate("quiet"));
+    listener->expect("joined");
+    speaker->send(joinOrCreate("quiet"));
+    speaker->expect("joined");
+    listener->expect("playerEntered");
+    std::thread speaking([&] {
+        for (int i = 0; i < 8; ++i) {
+            speaker->send({{"type", "ping"}}); // the speaker is heard from, so never idle
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        speaker->send({{"type", "call"}, {"target", "others"}, {"name", "Late"}, {"args", json::array()}});
+    });
+    EXPECT_EQ(listener->next(std::chrono::seconds(10)).value("name", ""), "Late");
+    speaking.join();
 }
 
 TEST_F(Robustness, RequestsThatAreNotWebSocketAreTurnedAway) {
