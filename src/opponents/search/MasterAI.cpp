@@ -39,7 +39,7 @@ MasterAI::~MasterAI() {
 void MasterAI::Setup(int) {
     finishTask();
     if (!engine_) engine_ = std::make_unique<search::Engine>(MasterSettings::current().tableMegabytes);
-    engine_->setContempt(80);
+    engine_->setContempt(150);
     plannedRemovals_.clear();
 }
 
