@@ -1,7 +1,7 @@
 #include "opponents/search/MasterAI.h"
 
+#include "opponents/BackgroundWork.h"
 #include "opponents/GameView.h"
-#include "opponents/search/BackgroundWork.h"
 #include "opponents/search/GameSnapshot.h"
 #include "opponents/search/TurnChoice.h"
 #include "platform/Platform.h"
@@ -46,6 +46,9 @@ void MasterAI::Setup(int) {
 search::SearchLimits MasterAI::limits() const {
     search::SearchLimits limits;
     limits.milliseconds = MasterSettings::current().moveMilliseconds;
+    // The placing decides most games and its tree is the widest: it gets half as much time again.
+    if (main_ && main_->StonesSet[seat_] < main_->PlayerStones)
+        limits.milliseconds += limits.milliseconds / 2;
     limits.nodes = MasterSettings::current().moveNodes;
     return limits;
 }
@@ -66,7 +69,7 @@ void MasterAI::YourTurn() {
     auto job = std::make_shared<Job>(search::SearchPosition(*main_, main_->ruleOptions(), seat_),
                                      main_->Field, limits(), ++generation_);
 
-    search::runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
+    runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
         try {
             job->result = engine->search(job->root, job->limits);
         } catch (const std::exception& failure) {
