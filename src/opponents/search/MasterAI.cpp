@@ -45,10 +45,8 @@ void MasterAI::Setup(int) {
 
 search::SearchLimits MasterAI::limits() const {
     search::SearchLimits limits;
-    limits.milliseconds = MasterSettings::current().moveMilliseconds;
-    // The placing decides most games and its tree is the widest: it gets half as much time again.
-    if (main_ && main_->StonesSet[seat_] < main_->PlayerStones)
-        limits.milliseconds += limits.milliseconds / 2;
+    const bool placing = main_ && main_->StonesSet[seat_] < main_->PlayerStones;
+    limits.milliseconds = MasterSettings::current().millisecondsFor(placing);
     limits.nodes = MasterSettings::current().moveNodes;
     return limits;
 }
