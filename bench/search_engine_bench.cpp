@@ -2,9 +2,8 @@
 // position of the middle game (the engine's own game from the empty board, a fixed number of turns
 // in) and at the start.
 //
-// Targets: Master's move within its time (320 ms, half as much again while it places): the median
-// of whole games ≤ 300 ms, the 99th percentile ≤ 1 s, on two cores (run under `taskset -c 0,1`; the
-// match runner measures those).
+// Targets: Master's move within its 350 ms (the median of whole games ≤ 300 ms, the 99th percentile
+// ≤ 1 s, on two cores: run under `taskset -c 0,1`; the match runner measures those).
 
 #include "opponents/search/Engine.h"
 #include "opponents/search/MasterAI.h"
@@ -70,12 +69,11 @@ BENCHMARK(BM_MiddleGameNodes)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->
 
 // Master's own time budget: the depth it reaches in a move.
 void BM_MasterMoveDepth(benchmark::State& state) {
-    const int board = static_cast<int>(state.range(0));
-    const SearchPosition position = state.range(1) != 0 ? middleGameOf(board, 30) : startOf(board);
-    const MillBoard& b = position.board();
     SearchLimits limits;
-    limits.milliseconds = MasterSettings{}.millisecondsFor(b.StonesSet[position.toMove()] < b.PlayerStones);
-    searchFrom(state, position, limits);
+    limits.milliseconds = MasterSettings{}.moveMilliseconds;
+    const bool middle = state.range(1) != 0;
+    const int board = static_cast<int>(state.range(0));
+    searchFrom(state, middle ? middleGameOf(board, 30) : startOf(board), limits);
 }
 BENCHMARK(BM_MasterMoveDepth)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0, 1}})

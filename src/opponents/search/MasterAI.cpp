@@ -45,8 +45,7 @@ void MasterAI::Setup(int) {
 
 search::SearchLimits MasterAI::limits() const {
     search::SearchLimits limits;
-    const bool placing = main_ && main_->StonesSet[seat_] < main_->PlayerStones;
-    limits.milliseconds = MasterSettings::current().millisecondsFor(placing);
+    limits.milliseconds = MasterSettings::current().moveMilliseconds;
     limits.nodes = MasterSettings::current().moveNodes;
     return limits;
 }

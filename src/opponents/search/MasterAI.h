@@ -16,10 +16,8 @@ class GameView;
 // sits beside; the tools change it from their command lines.
 struct MasterSettings {
     int tableMegabytes = search::TranspositionTable::DefaultMegabytes;
-    int moveMilliseconds = 320;
+    int moveMilliseconds = 350;
     long long moveNodes = 0; // a node budget instead of (or beside) the time, for repeatable play
-    // The placing decides most games and its tree is the widest: it gets half as much time again.
-    int millisecondsFor(bool placing) const { return placing ? moveMilliseconds * 3 / 2 : moveMilliseconds; }
     static MasterSettings& current();
 };
 
