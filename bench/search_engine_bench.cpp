@@ -2,10 +2,11 @@
 // position of the middle game (the engine's own game from the empty board, a fixed number of turns
 // in) and at the start.
 //
-// Targets: Master's move within its 450 ms (the median of whole games ≤ 300 ms, the 99th percentile
+// Targets: Master's move within its 350 ms (the median of whole games ≤ 300 ms, the 99th percentile
 // ≤ 1 s, on two cores: run under `taskset -c 0,1`; the match runner measures those).
 
 #include "opponents/search/Engine.h"
+#include "opponents/search/MasterAI.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,7 @@ BENCHMARK(BM_MiddleGameNodes)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->
 // Master's own time budget: the depth it reaches in a move.
 void BM_MasterMoveDepth(benchmark::State& state) {
     SearchLimits limits;
-    limits.milliseconds = 450;
+    limits.milliseconds = MasterSettings{}.moveMilliseconds;
     const bool middle = state.range(1) != 0;
     const int board = static_cast<int>(state.range(0));
     searchFrom(state, middle ? middleGameOf(board, 30) : startOf(board), limits);

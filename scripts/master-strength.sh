@@ -1,23 +1,37 @@
 #!/bin/bash
-# Master against level 5 on every board with two seats, Master in either seat, and Master against
-# two level-3 opponents with three seats on the hexagon (levels 4 and 5 play only two seats), on two
-# cores. Writes each match's JSON report to OUT and prints the text summaries.
+# Master against level 5 on every board with two seats, Master in either seat, and Master against two
+# level-5 opponents with three seats on the hexagon (the game seats rule opponents of level 3 there,
+# and so does the runner). Each match plays on two threads. Writes each match's JSON report to OUT and
+# prints the text summaries.
 #
 #   scripts/master-strength.sh BUILD GAMES [OUT]
+#
+# CORES: the cores every match is pinned to (default 0,1: one match at a time on two cores, the speed
+# figures' setting). PARALLEL: how many matches run at once (default 1; at most 6), for a wider CORES.
 set -euo pipefail
 build=${1:?usage: master-strength.sh BUILD GAMES [OUT]}
 games=${2:?usage: master-strength.sh BUILD GAMES [OUT]}
 out=${3:-$build/master-strength}
+cores=${CORES:-0,1}
+parallel=${PARALLEL:-1}
+((parallel >= 1 && parallel <= 6)) || { echo "PARALLEL is 1 to 6" >&2; exit 2; }
 match="$build/tools/match/quarnix-match"
 mkdir -p "$out"
 run() {
     local name=$1
     shift
-    taskset -c 0,1 "$match" "$@" --games "$games" --jobs 2 --json >"$out/$name.json"
+    taskset -c "$cores" "$match" "$@" --games "$games" --jobs 2 --json >"$out/$name.json"
     echo "$name: $(grep -o '"seats":\[[^]]*\],"draws":[0-9]*' "$out/$name.json")"
 }
+started=0
+start() {
+    if ((started >= parallel)); then wait -n; fi
+    run "$@" &
+    started=$((started + 1))
+}
+start "board1-three-seats" --board 1 --seats 3 --levels 6,5,5 --seed 303
 for board in 0 1 2 3 4 5; do
-    run "board$board-master-first" --board "$board" --seats 2 --levels 6,5 --seed 101
-    run "board$board-master-second" --board "$board" --seats 2 --levels 5,6 --seed 202
+    start "board$board-master-first" --board "$board" --seats 2 --levels 6,5 --seed 101
+    start "board$board-master-second" --board "$board" --seats 2 --levels 5,6 --seed 202
 done
-run "board1-three-seats" --board 1 --seats 3 --levels 6,3,3 --seed 303
+wait

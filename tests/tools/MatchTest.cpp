@@ -32,8 +32,6 @@ TEST(MatchCommandLine, RefusesWhatItCannotPlayWithAClearReason) {
         {"--board 0 --seats 2 --levels 1 --games 3 --seed 1", "--levels needs one level per seat (2)"},
         {"--board 0 --seats 2 --levels 1,7 --games 3 --seed 1",
          "levels are 1 to 5, and 6 for Master, got: 7"},
-        {"--board 1 --seats 3 --levels 1,4,2 --games 3 --seed 1",
-         "levels 4 and 5 play only in two-seat games; three seats get rule opponents"},
         {"--board 0 --seats 2 --levels 1,2 --games x --seed 1", "--games needs a whole number, got: x"},
         {"--board 0 --seats 2 --levels 1,2 --games 3 --seed 1 --option Field=2",
          "--option Field is not a rule option the runner changes"},
@@ -56,6 +54,9 @@ TEST(MatchCommandLine, RefusesWhatItCannotPlayWithAClearReason) {
     EXPECT_EQ(o.options.size(), 1u);
     EXPECT_EQ(o.maxTurns, 50);
     EXPECT_TRUE(o.json);
+    // Three seats get the level the game itself would seat there.
+    EXPECT_EQ(options("--board 1 --seats 3 --levels 6,5,4 --games 3 --seed 1").levels,
+              (std::vector<int>{6, 3, 3}));
 }
 
 MillBoard board0(const std::string& text, int placedEach) {

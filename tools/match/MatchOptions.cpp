@@ -61,14 +61,15 @@ std::vector<int> levelList(const std::string& text) {
     return levels;
 }
 
-void checkLevels(const MatchOptions& o) {
+void checkLevels(MatchOptions& o) {
     if (static_cast<int>(o.levels.size()) != o.seats)
         throw UsageError("--levels needs one level per seat (" + std::to_string(o.seats) + ")");
-    for (int level : o.levels) {
+    for (int& level : o.levels) {
         if (level < 1 || level > MasterLevel)
             throw UsageError("levels are 1 to 5, and 6 for Master, got: " + std::to_string(level));
-        if (engineForLevel(level) == OpponentEngine::Rating && o.seats == 3)
-            throw UsageError("levels 4 and 5 play only in two-seat games; three seats get rule opponents");
+        // The game reads levels 4 and 5 as 3 while three seats are set, and seats rule opponents:
+        // a match seats what the game would, and its report names the level that played.
+        if (engineForLevel(level) == OpponentEngine::Rating && o.seats == 3) level = 3;
     }
 }
 

@@ -42,7 +42,7 @@ inline constexpr const char* usageText =
     "usage: quarnix-match --board B --seats 2|3 --levels L0,L1[,L2] --games N --seed S [--jobs J]\n"
     "                     [--option NAME=VALUE ...] [--max-turns T] [--json] [--records DIR]\n"
     "                     [--master-ms MS] [--master-nodes N] [--hash MB]\n"
-    "  levels: 1 to 5, and 6 for Master\n"
+    "  levels: 1 to 5, and 6 for Master; with three seats 4 and 5 play as 3, as in the game\n"
     "  options: Jump, CrackMills, MultiSteal, MorabarabaMultiSteal, FairPlay, TenPiecesMill (true|false),\n"
     "           MorabarabaMillPieces (10 to 12)\n";
 

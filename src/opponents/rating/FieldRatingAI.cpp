@@ -1,5 +1,6 @@
 #include "opponents/rating/FieldRatingAI.h"
 
+#include "opponents/BackgroundWork.h"
 #include "opponents/GameView.h"
 #include "platform/Platform.h"
 #include "storage/SessionData.h"
@@ -92,29 +93,20 @@ void FieldRatingAI::YourTurn() {
     rating::WorkerPool& workers = pool();
     auto job = std::make_shared<Job>(searchSnapshot(), main->Field, gameData, ++generation_);
 
-    platform::Scheduler& scheduler = platform::engine().scheduler();
-    scheduler.backgroundStarted();
-    try {
-        workers.post([job, &workers, &scheduler, this, alive = std::weak_ptr<int>(alive_)] {
-            try {
-                job->choice =
-                    job->search.GetNextMove(job->Field, job->moveInfo, job->search.preset.simulateDepth,
-                                            job->search.preset.topLevelSearchWidth, &workers);
-            } catch (const std::exception& failure) {
-                job->failure = failure.what();
-            } catch (...) {
-                job->failure = "unknown failure";
-            }
-            // Only the main thread looks at `this`, and only while alive_ says I am still there.
-            scheduler.postToMain([this, job, alive] {
-                if (!alive.expired()) playChoice(*job);
-            });
-            scheduler.backgroundFinished();
+    runInBackground(workers, [job, &workers, this, alive = std::weak_ptr<int>(alive_)] {
+        try {
+            job->choice = job->search.GetNextMove(job->Field, job->moveInfo, job->search.preset.simulateDepth,
+                                                  job->search.preset.topLevelSearchWidth, &workers);
+        } catch (const std::exception& failure) {
+            job->failure = failure.what();
+        } catch (...) {
+            job->failure = "unknown failure";
+        }
+        // Only the main thread looks at `this`, and only while alive_ says I am still there.
+        return std::function<void()>([this, job, alive] {
+            if (!alive.expired()) playChoice(*job);
         });
-    } catch (...) {
-        scheduler.backgroundFinished();
-        throw;
-    }
+    });
     job_ = std::move(job);
 }
 

@@ -1,6 +1,6 @@
 #include "opponents/search/AnalysisTask.h"
 
-#include "opponents/search/BackgroundWork.h"
+#include "opponents/BackgroundWork.h"
 #include "platform/Platform.h"
 
 #include <exception>

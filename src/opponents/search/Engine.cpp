@@ -1,6 +1,7 @@
 #include "opponents/search/Engine.h"
 
 #include "opponents/search/Evaluation.h"
+#include "opponents/search/MillTable.h"
 
 #include <algorithm>
 #include <utility>
@@ -68,14 +69,9 @@ void Engine::order(const SearchPosition& position, ActionList& actions, const Ta
         } else if (a.kind == MoveKind::Removal) {
             // Take the piece that threatens most: one of two in a mill with its third point free.
             const int owner = board.ownerOf(a.from);
-            for (const MillRow& mill : board.NormalMills) {
-                if (mill[0] != a.from && mill[1] != a.from && mill[2] != a.from) continue;
-                int own = 0, empty = 0;
-                for (int p : mill) {
-                    own += board.ownerOf(p) == owner;
-                    empty += board.ownerOf(p) == -1;
-                }
-                if (own == 2 && empty == 1) score += 200'000;
+            for (const MillPartners& mill : MillTable::of(board).through(a.from)) {
+                const int first = board.ownerOf(mill.first), second = board.ownerOf(mill.second);
+                if ((first == owner && second == -1) || (first == -1 && second == owner)) score += 200'000;
             }
         } else {
             if (closesMill(board, mover, a.to, a.from)) score += 1'000'000;

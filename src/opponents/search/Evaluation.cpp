@@ -1,5 +1,7 @@
 #include "opponents/search/Evaluation.h"
 
+#include "opponents/search/MillTable.h"
+
 #include <algorithm>
 #include <bitset>
 
@@ -14,15 +16,21 @@ struct Weights {
     static constexpr int openMillStuck = 6;
     static constexpr int openMillJumping = 30;
     static constexpr int doubleMill = 45;
-    static constexpr int freeStep = 5;
-    static constexpr int blockedPiece = 10;
+    static constexpr int freeStep = 4;
+    // An empty point next to the seat's pieces: the other side must fill every one to block it.
+    static constexpr int liberty = 6;
+    static constexpr int blockedPiece = 12;
+    // Per liberty short of what the other side can still fill with its pieces in hand and spare.
+    static constexpr int fewLiberties = 30;
+    // An empty point on two mills that each hold one own piece and nothing else: placing there makes
+    // two open mills at once, and only one can be blocked.
+    static constexpr int forkPoint = 14;
     // Against a seat that jumps, every own pair with its third point free is a threat it must answer.
     static constexpr int threatAgainstJumper = 40;
     // A mill the side to move can close now is most of a piece; two the other side can close at
     // different points cannot both be stopped.
     static constexpr int millToClose = 70;
     static constexpr int fork = 60;
-    static constexpr int fewSteps = 30;
 };
 
 struct SeatScore {
@@ -35,6 +43,51 @@ bool neighbourOf(const MillBoard& board, int seat, int point, const MillRow& exc
         if (n != -1 && board.ownerOf(n) == seat && n != except[0] && n != except[1] && n != except[2])
             return true;
     return false;
+}
+
+int piecesInHand(const MillBoard& board, int seat) {
+    return std::max(0, board.PlayerStones - board.StonesSet[seat]);
+}
+
+// A seat of two that cannot move has lost, and its pieces are blocked long before the placing is
+// over: what counts is how many empty points touch them against how many the others can still fill.
+int mobility(const SearchPosition& position, int seat, bool placing) {
+    const MillBoard& board = position.board();
+    int score = 0, steps = 0;
+    std::bitset<MaxFieldSize> liberties;
+    for (int point = 0; point < board.FieldSize; ++point) {
+        if (board.ownerOf(point) != seat) continue;
+        int free = 0;
+        for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
+            if (n != -1 && board.ownerOf(n) == -1) {
+                ++free;
+                liberties.set(static_cast<std::size_t>(n));
+            }
+        steps += free;
+        if (free == 0) score -= Weights::blockedPiece;
+    }
+    const int reach = static_cast<int>(liberties.count());
+    score += Weights::freeStep * steps + Weights::liberty * reach;
+    if (position.seats() == 2 && (!placing || piecesInHand(board, seat) <= 2)) {
+        const int fillers = piecesInHand(board, 1 - seat);
+        score -= Weights::fewLiberties * std::max(0, 4 + fillers - reach);
+    }
+    return score;
+}
+
+int forkPoints(const MillBoard& board, int seat) {
+    const MillTable& mills = MillTable::of(board);
+    int forks = 0;
+    for (int point = 0; point < board.FieldSize; ++point) {
+        if (board.ownerOf(point) != -1) continue;
+        int open = 0;
+        for (const MillPartners& mill : mills.through(point)) {
+            const int a = board.ownerOf(mill.first), b = board.ownerOf(mill.second);
+            if ((a == seat && b == -1) || (a == -1 && b == seat)) ++open;
+        }
+        if (open >= 2) ++forks;
+    }
+    return forks;
 }
 
 SeatScore seatScore(const SearchPosition& position, int seat, bool againstJumper) {
@@ -78,22 +131,8 @@ SeatScore seatScore(const SearchPosition& position, int seat, bool againstJumper
         }
     }
 
-    if (!jumping) {
-        int steps = 0;
-        for (int point = 0; point < board.FieldSize; ++point) {
-            if (board.ownerOf(point) != seat) continue;
-            int free = 0;
-            for (int n : board.FieldToMove[static_cast<std::size_t>(point)])
-                if (n != -1 && board.ownerOf(n) == -1) ++free;
-            steps += free;
-            score += Weights::freeStep * free;
-            if (free == 0) score -= Weights::blockedPiece;
-        }
-        // A seat of two that cannot move has lost: few steps left near the moving phase are a danger
-        // of their own.
-        if (position.seats() == 2 && board.PlayerStones - board.StonesSet[seat] <= 2)
-            score -= Weights::fewSteps * std::max(0, 4 - steps);
-    }
+    if (!jumping) score += mobility(position, seat, placing);
+    if (placing) score += Weights::forkPoint * std::min(forkPoints(board, seat), 2);
     return {score, static_cast<int>(threats.count())};
 }
 
@@ -106,13 +145,10 @@ int threatBonus(const SearchPosition& position, int seat, const SeatScore& score
 } // namespace
 
 bool closesMill(const MillBoard& board, int seat, int point, int leaving) {
-    for (const MillRow& mill : board.NormalMills) {
-        if (mill[0] != point && mill[1] != point && mill[2] != point) continue;
-        bool closed = true;
-        for (int other : mill)
-            if (other != point && (board.ownerOf(other) != seat || other == leaving)) closed = false;
-        if (closed) return true;
-    }
+    for (const MillPartners& mill : MillTable::of(board).through(point))
+        if (mill.first != leaving && mill.second != leaving && board.ownerOf(mill.first) == seat &&
+            board.ownerOf(mill.second) == seat)
+            return true;
     return false;
 }
 
@@ -141,7 +177,7 @@ int evaluate(const SearchPosition& position, int seat) {
     // worth less and less, so the engine presses on instead of shuffling.
     const int limit = position.seats() == 3 ? 22 : 17;
     const int left = std::max(limit - b.RoundWithoutMills, 1);
-    return score * (left + 2 * limit) / (3 * limit);
+    return score * (left + limit) / (2 * limit);
 }
 
 } // namespace quarnix::search

@@ -7,13 +7,7 @@ namespace quarnix::search {
 std::vector<std::uint64_t> ownerKeys(const std::vector<FieldGrid>& positions, int fieldSize) {
     std::vector<std::uint64_t> keys;
     keys.reserve(positions.size());
-    for (const FieldGrid& grid : positions) {
-        std::uint64_t key = 0;
-        for (int point = 0; point < fieldSize && point < MaxFieldSize; ++point)
-            if (const int owner = grid[point][0]; owner >= 0 && owner <= 2)
-                key ^= zobrist.owner[owner][point];
-        keys.push_back(key);
-    }
+    for (const FieldGrid& grid : positions) keys.push_back(ownersHash(grid, fieldSize));
     return keys;
 }
 

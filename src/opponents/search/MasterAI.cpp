@@ -1,7 +1,7 @@
 #include "opponents/search/MasterAI.h"
 
+#include "opponents/BackgroundWork.h"
 #include "opponents/GameView.h"
-#include "opponents/search/BackgroundWork.h"
 #include "opponents/search/GameSnapshot.h"
 #include "opponents/search/TurnChoice.h"
 #include "platform/Platform.h"
@@ -39,7 +39,7 @@ MasterAI::~MasterAI() {
 void MasterAI::Setup(int) {
     finishTask();
     if (!engine_) engine_ = std::make_unique<search::Engine>(MasterSettings::current().tableMegabytes);
-    engine_->setContempt(80);
+    engine_->setContempt(150);
     plannedRemovals_.clear();
 }
 
@@ -66,7 +66,7 @@ void MasterAI::YourTurn() {
     auto job = std::make_shared<Job>(search::SearchPosition(*main_, main_->ruleOptions(), seat_),
                                      main_->Field, limits(), ++generation_);
 
-    search::runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
+    runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
         try {
             job->result = engine->search(job->root, job->limits);
         } catch (const std::exception& failure) {

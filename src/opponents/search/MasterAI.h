@@ -16,7 +16,7 @@ class GameView;
 // sits beside; the tools change it from their command lines.
 struct MasterSettings {
     int tableMegabytes = search::TranspositionTable::DefaultMegabytes;
-    int moveMilliseconds = 450;
+    int moveMilliseconds = 350;
     long long moveNodes = 0; // a node budget instead of (or beside) the time, for repeatable play
     static MasterSettings& current();
 };

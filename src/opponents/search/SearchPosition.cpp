@@ -7,11 +7,8 @@
 namespace quarnix::search {
 
 SearchPosition::SearchPosition(const MillBoard& board, const RuleOptions& options, int toMove)
-    : board_(board), options_(options), seats_(seatCount(options.CountofPlayer)), toMove_(toMove) {
-    for (int point = 0; point < board_.FieldSize; ++point)
-        if (const int owner = board_.ownerOf(point); owner >= 0 && owner <= 2)
-            owners_ ^= zobrist.owner[owner][point];
-}
+    : board_(board), options_(options), seats_(seatCount(options.CountofPlayer)), toMove_(toMove),
+      owners_(ownersHash(board.Field, board.FieldSize)) {}
 
 SearchPosition SearchPosition::inRemoval(const MillBoard& board, const RuleOptions& options, int toMove,
                                          const RemovalPhase& phase) {

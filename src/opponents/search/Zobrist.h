@@ -41,4 +41,14 @@ constexpr ZobristKeys makeKeys() {
 
 inline constexpr ZobristKeys zobrist = detail::makeKeys();
 
+// Who owns which point, hashed: the game's repetition rule compares nothing else, so the search's
+// positions and the game's own history must hash it the same way.
+inline std::uint64_t ownersHash(const FieldGrid& field, int fieldSize) {
+    std::uint64_t key = 0;
+    for (int point = 0; point < fieldSize && point < MaxFieldSize; ++point)
+        if (const int owner = field[static_cast<std::size_t>(point)][0]; owner >= 0 && owner <= 2)
+            key ^= zobrist.owner[static_cast<std::size_t>(owner)][static_cast<std::size_t>(point)];
+    return key;
+}
+
 } // namespace quarnix::search

@@ -48,6 +48,8 @@ TEST(SearchEngine, FindsTheKnownBestMove) {
         {"block of a double mill", 4, ".OO...OO ........ ........", 8, true, -1, 0},
         // Three each, both jumping: X must fill 2, or O closes 0-1-2 and the game is over.
         {"the only jump that does not lose", 0, "OO...... .X..O... .X...X..", 0, true, -1, 2},
+        // O's three pieces share one free point, 1: stepping onto it from 9 leaves O no move at all.
+        {"the step that blocks every piece", 0, "O.OXOX.X .X...... ........", 0, false, 9, 1},
         // Placing on the diamond board: take the point that would close O's mill 26-27-28.
         {"placement that stops a mill", 2, "..........X...............OO.", 6, true, -1, 28},
     };

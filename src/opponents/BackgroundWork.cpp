@@ -1,8 +1,8 @@
-#include "opponents/search/BackgroundWork.h"
+#include "opponents/BackgroundWork.h"
 
 #include "platform/Platform.h"
 
-namespace quarnix::search {
+namespace quarnix {
 
 void runInBackground(rating::WorkerPool& pool, std::function<std::function<void()>()> work) {
     platform::Scheduler& scheduler = platform::engine().scheduler();
@@ -18,4 +18,4 @@ void runInBackground(rating::WorkerPool& pool, std::function<std::function<void(
     }
 }
 
-} // namespace quarnix::search
+} // namespace quarnix
