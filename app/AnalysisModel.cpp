@@ -87,6 +87,10 @@ void AnalysisModel::start() {
 
 void AnalysisModel::startRecord(GameRecord record) {
     clearReview(true);
+    // The review names a turn by its round, as the move list and the record number them.
+    roundOfEntry_.assign(record.entries.size(), 0);
+    for (const RecordToken& token : recordTokens(record))
+        if (token.entry && *token.entry < roundOfEntry_.size()) roundOfEntry_[*token.entry] = token.round;
     task_.start(
         std::move(record), Nodes,
         [this](int doneTurns, int total) {
@@ -163,7 +167,8 @@ QString AnalysisModel::markAt(int entry) const {
 QString AnalysisModel::describe(int row) const {
     if (row < 0 || row >= rowCount()) return {};
     const search::TurnAnalysis& t = turns_[static_cast<std::size_t>(row)];
-    QString line = text(platform::qt::window_texts::MoveNumber).arg(row + 1) + ": " +
+    const int round = t.entry < roundOfEntry_.size() ? roundOfEntry_[t.entry] : row + 1;
+    QString line = text(platform::qt::window_texts::MoveNumber).arg(round) + ": " +
                    QString::fromStdString(t.played + t.mark);
     if (!t.mark.empty())
         line += ", " + text(platform::qt::window_texts::BetterMove).arg(QString::fromStdString(t.best));

@@ -121,6 +121,8 @@ class AnalysisModel final : public QAbstractListModel {
     std::optional<GameRecord> opened_;
     search::AnalysisTask task_;
     std::vector<search::TurnAnalysis> turns_;
+    // The record's round of each entry of the record under review.
+    std::vector<int> roundOfEntry_;
     bool running_ = false;
     bool done_ = false;
     qreal progress_ = 0;

@@ -1,7 +1,7 @@
 #include "HintModel.h"
 
 #include "game/Main.h"
-#include "opponents/search/BackgroundWork.h"
+#include "opponents/BackgroundWork.h"
 #include "opponents/search/Coach.h"
 #include "platform/Platform.h"
 #include "platform/qt/WindowTexts.h"
@@ -121,7 +121,7 @@ void HintModel::request(Main& game) {
 
     const int asked = position_;
     auto alive = std::weak_ptr<int>(alive_);
-    search::runInBackground(*pool_, [this, s = std::move(s), asked, alive] {
+    runInBackground(*pool_, [this, s = std::move(s), asked, alive] {
         std::optional<Suggestion> suggestion;
         std::string failed;
         try {

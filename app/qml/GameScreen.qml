@@ -31,15 +31,15 @@ Item {
     readonly property real side: wide ? Math.min((height - 24) * 1000 / model.spaceHeight, (width - 24) * 0.62)
                                       : Math.min(width - 16, (height - topBottom - bottomPanel.height - 36) * 1000 / model.spaceHeight)
 
-    // On a wide window the panel beside the board has a ground of its own, as tall as the board:
-    // what it holds sits in one frame level with the board, however little that is.
+    // On a wide window the panel beside the board has a ground of its own, from the board's top
+    // down to the window's foot: what it holds, the move list to the end, sits in one frame.
     Rectangle {
         objectName: "SidePanel"
         visible: game.wide
         x: topPanel.x - 12
         y: boardArea.y
         width: topPanel.width + 24
-        height: boardArea.width
+        height: game.height - y - 12
         radius: Theme.radius * 1.5
         color: "#14ffffff"
         border.color: "#24ffffff"
@@ -205,7 +205,7 @@ Item {
         x: topPanel.x
         y: bottomPanel.y + bottomPanel.height + 16
         width: topPanel.width
-        height: game.height - y - 12
+        height: game.height - y - 24
     }
 
     ResultCard {

@@ -160,7 +160,7 @@ Rectangle {
                         anchors.fill: parent
                         anchors.leftMargin: 8
                         anchors.rightMargin: 4
-                        text: cell.text + (cell.mark !== "" ? " " + cell.mark : "")
+                        text: cell.text + cell.mark
                         elide: Text.ElideRight
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: 15
