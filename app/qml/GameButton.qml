@@ -22,6 +22,15 @@ Button {
     // A button of the window's own, with no widget behind it: it shows and takes input by itself.
     property bool alone: false
     readonly property bool chosen: choice && !enabled && visible
+    // How wide the caption wants to be on one line at its full size, so that a row of buttons can
+    // give each what it needs before any caption has to shrink.
+    readonly property real naturalWidth: captionMetrics.advanceWidth + leftPadding + rightPadding + 8
+    TextMetrics {
+        id: captionMetrics
+        text: control.text
+        font.pixelSize: 17
+        font.bold: !control.flat || control.chosen
+    }
 
     objectName: widget ? widget.name : ""
     visible: widget ? widget.shown : alone

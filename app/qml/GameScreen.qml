@@ -132,7 +132,19 @@ Item {
         Row {
             id: buttons
             readonly property int shownButtons: (undo.visible ? 1 : 0) + (hintButton.visible ? 1 : 0) + (leave.visible ? 1 : 0) + (movesButton.visible ? 1 : 0)
-            readonly property real each: Math.min(190, (bottomPanel.width - spacing * Math.max(0, shownButtons - 1)) / Math.max(1, shownButtons))
+            readonly property real room: bottomPanel.width - spacing * Math.max(0, shownButtons - 1)
+            readonly property real each: Math.min(190, room / Math.max(1, shownButtons))
+            readonly property real natural: (undo.visible ? undo.naturalWidth : 0) + (hintButton.visible ? hintButton.naturalWidth : 0)
+                                            + (movesButton.visible ? movesButton.naturalWidth : 0) + (leave.visible ? leave.naturalWidth : 0)
+            readonly property real widest: Math.max(undo.visible ? undo.naturalWidth : 0, hintButton.visible ? hintButton.naturalWidth : 0,
+                                                    movesButton.visible ? movesButton.naturalWidth : 0, leave.visible ? leave.naturalWidth : 0)
+            // Equal buttons where every caption fits; otherwise each gets what its caption needs
+            // and the room left is shared, so a long caption ("Spiel verlassen") keeps its size.
+            function widthOf(button) {
+                if (each >= widest) return each
+                if (natural >= room) return button.naturalWidth * room / natural
+                return button.naturalWidth + (room - natural) / Math.max(1, shownButtons)
+            }
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
             GameButton {
@@ -140,7 +152,7 @@ Item {
                 widget: game.model.undoButton
                 fallbackText: "\u21B6"
                 Accessible.name: App.speech.undo()
-                width: buttons.each
+                width: buttons.widthOf(undo)
                 oneLine: true
             }
             GameButton {
@@ -152,7 +164,7 @@ Item {
                 // With the suggestion in words beside the marks, for whoever does not see them.
                 text: App.hint.shown ? App.hint.label + ": " + App.hint.notation : App.hint.label
                 Accessible.name: text
-                width: buttons.each
+                width: buttons.widthOf(hintButton)
                 oneLine: true
                 secondary: !App.hint.shown
                 onClicked: App.hint.toggle()
@@ -164,7 +176,7 @@ Item {
                 objectName: "MovesB"
                 alone: !game.wide && !game.movesOpen
                 text: game.moveTexts.moves
-                width: buttons.each
+                width: buttons.widthOf(movesButton)
                 oneLine: true
                 secondary: true
                 onClicked: {
@@ -172,7 +184,7 @@ Item {
                     movesSheet.list.forceActiveFocus()
                 }
             }
-            GameButton { id: leave; widget: game.model.over ? null : game.model.leaveButton; width: buttons.each; flat: true; oneLine: true }
+            GameButton { id: leave; widget: game.model.over ? null : game.model.leaveButton; width: buttons.widthOf(leave); flat: true; oneLine: true }
         }
     }
 
