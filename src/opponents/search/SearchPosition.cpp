@@ -79,10 +79,7 @@ void SearchPosition::play(const Move& action) {
 
 void SearchPosition::startRemovalPhase() {
     // The game reads the rights first in its own way, which may lower the extra removals owed.
-    RemovalRights owed = board_.removalInformation(toMove_, 1, options_);
-    for (int k = 2; k - 2 < board_.StonesToStealAdditional; ++k)
-        owed.appendSeatsOf(board_.removalInformation(toMove_, k, options_));
-    if (owed.empty()) {
+    if (settleOwedRemovals(board_, toMove_, options_).empty()) {
         passTurn();
         return;
     }
