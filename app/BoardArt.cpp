@@ -26,7 +26,7 @@ const QColor woodDark(0xD2, 0xA8, 0x6A);
 // The wood's colour at `t` along that diagonal (0…1).
 QColor woodAt(qreal t) {
     t = std::clamp(t, 0.0, 1.0);
-    auto mix = [t](qreal a, qreal b) { return a + (b - a) * t; };
+    auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
     return QColor::fromRgbF(mix(woodLight.redF(), woodDark.redF()),
                             mix(woodLight.greenF(), woodDark.greenF()),
                             mix(woodLight.blueF(), woodDark.blueF()));

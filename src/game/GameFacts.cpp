@@ -41,7 +41,14 @@ platform::GameFacts::Parts partsOf(const Main& main) {
                                      DifficultyQuestion,
                                      DifficultyQuestionText,
                                      DifficultyYesButton,
-                                     DifficultyNoButton};
+                                     DifficultyNoButton,
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {}};
     for (std::size_t seat = 0; seat < 3; ++seat) {
         const Main::NameBar& bar = Main::nameBar(static_cast<int>(seat));
         parts.bars[seat] = bar.panel;

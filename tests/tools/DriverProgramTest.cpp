@@ -151,12 +151,16 @@ TEST(DriverProgram, WhatStandsInPlaceOfADataFileIsReportedNeverFollowedNorWaited
             if (!c.make(place, outside)) continue;
             const auto [status, answers] = runDriver(io.path, folder, readThenSave);
             EXPECT_EQ(status, 0) << answers;
-            if (file.report) EXPECT_NE(answers.find(file.report), std::string::npos) << answers;
+            if (file.report) {
+                EXPECT_NE(answers.find(file.report), std::string::npos) << answers;
+            }
             EXPECT_EQ(textOf(outside), "not the game's");
             // A new file replaced whatever it was, except a folder, which is not the game's to remove.
             if (std::string(c.what) == "a folder") {
                 EXPECT_TRUE(fs::is_directory(place));
-                if (file.notWritten) EXPECT_NE(answers.find(file.notWritten), std::string::npos) << answers;
+                if (file.notWritten) {
+                    EXPECT_NE(answers.find(file.notWritten), std::string::npos) << answers;
+                }
             } else {
                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place)));
                 EXPECT_LT(fs::file_size(place), 4096u);

@@ -121,8 +121,9 @@ TEST(GameRecords, MatchGamesReplayFromTheirRecordsAndTheirLegalMovesAreTheRefere
                     ++outs;
                 }
                 ASSERT_EQ(replay.play(entry), nullptr) << "entry " << i;
-                if (!game.positions[i].empty())
+                if (!game.positions[i].empty()) {
                     ASSERT_EQ(positionKey(replay.board()), game.positions[i]) << "after entry " << i;
+                }
             }
         }
     }

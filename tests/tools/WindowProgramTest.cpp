@@ -25,7 +25,7 @@ std::string textOf(const fs::path& file) {
 }
 
 // Alive and not yet a zombie waiting for its (new) parent to reap it.
-bool running(pid_t pid) {
+[[maybe_unused]] bool running(pid_t pid) {
     if (::kill(pid, 0) != 0) return false;
     const std::string stat = textOf("/proc/" + std::to_string(pid) + "/stat");
     const auto state = stat.rfind(") ");

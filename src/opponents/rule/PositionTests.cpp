@@ -20,8 +20,8 @@ bool inMill(const MillRow& mill, int point) {
 bool Old2AI::isProtected(int point) {
     if (!protectedKnown_ || protectedFor_ != main->Field) {
         const RemovalRights rights = removalInformation(1);
-        for (int point = 0; point < MaxFieldSize; ++point)
-            protected_[static_cast<std::size_t>(point)] = main->isPoint(point) && rights.isProtected(point);
+        for (int p = 0; p < MaxFieldSize; ++p)
+            protected_[static_cast<std::size_t>(p)] = main->isPoint(p) && rights.isProtected(p);
         protectedFor_ = main->Field;
         protectedKnown_ = true;
     }
