@@ -26,6 +26,7 @@ Application::Application(Options options, QObject* parent) : QObject(parent), si
     platform_ = std::make_unique<platform::qt::QtPlatform>(engine);
     model_ = std::make_unique<platform::qt::ScreenModel>([] { return platform::Clock::now(); });
     model_->onHandlerFailure = [this](const std::string& what) { platform_->error(what); };
+    model_->onInput = [this] { platform_->wake(); };
     platform_->setModel(model_.get());
     platform_->setScreenFactory(createScreen);
     platform::install(platform_.get());

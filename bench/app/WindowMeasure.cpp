@@ -5,6 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -40,7 +43,11 @@ double idleCpuPercent(WindowDriver& w, int seconds) {
     w.settle(500);
     const double cpuBefore = cpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    w.settle(seconds * 1000);
+    // A plain event loop: the test library's wait wakes every few milliseconds to look around,
+    // which would be measured as the window's own.
+    QEventLoop waiting;
+    QTimer::singleShot(seconds * 1000, &waiting, &QEventLoop::quit);
+    waiting.exec();
     const double cpu = cpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     return 100.0 * cpu / wall;

@@ -58,6 +58,7 @@ class Main : public platform::Screen, public GameView {
     std::string name() const override { return "Game"; }
     void start() override;
     void fixedUpdate() override;
+    bool wantsTicks() const override;
     void backKey() override;
 
     // --- board set-up

@@ -195,6 +195,11 @@ void Main::fixedUpdate() {
     }
 }
 
+// Only an online game has work on the ticks: the room's calls and the connection watchdog.
+bool Main::wantsTicks() const {
+    return onlineGame != nullptr || SessionData::onlinegame;
+}
+
 void Main::backKey() {
     LeaveGame();
 }

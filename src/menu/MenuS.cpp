@@ -3,6 +3,7 @@
 
 #include "menu/BuildSettings.h"
 #include "menu/MenuWidgets.h"
+#include "online/Online.h"
 #include "platform/Platform.h"
 #include "storage/SessionData.h"
 
@@ -55,6 +56,11 @@ void MenuS::start() {
 
 void MenuS::backKey() {
     backKeyDown_ = true;
+}
+
+// The back key waits for the next tick, and a room client is pumped by the ticks.
+bool MenuS::wantsTicks() const {
+    return backKeyDown_ || online::roomClient() != nullptr;
 }
 
 void MenuS::update() {

@@ -26,6 +26,7 @@ class MenuS : public platform::Screen, public online::RoomListener {
     void start() override;
     void update() override;
     void fixedUpdate() override;
+    bool wantsTicks() const override;
     void backKey() override;
 
     // --- main menu, consent screen, version notice, back navigation

@@ -31,6 +31,10 @@ class Screen {
     // Per drawn frame, and at the fixed rate of Scheduler::TicksPerSecond.
     virtual void update() {}
     virtual void fixedUpdate() {}
+    // Whether the ticks have work to do now. A window that ticks while nothing can change keeps a
+    // core awake fifty times a second; a screen that says no is ticked again after the next input,
+    // timer or posted call.
+    virtual bool wantsTicks() const { return true; }
     // The device's back key.
     virtual void backKey() {}
     // The game screen's facts; other screens have none.

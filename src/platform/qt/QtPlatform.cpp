@@ -86,6 +86,7 @@ TimerId QtPlatform::after(Millis delay, std::function<void()> fn) {
         timers_.erase(it);
         guarded("Timer", fn);
         performScreenLoad();
+        wake();
     });
     timers_[id] = timer;
     timer->start(static_cast<int>(std::max<Millis::rep>(0, delay.count())));
@@ -109,6 +110,7 @@ void QtPlatform::postToMain(std::function<void()> fn) {
             if (posted != generation_.load()) return;
             guarded("Main-thread call", fn);
             performScreenLoad();
+            wake();
         },
         Qt::QueuedConnection);
 }
@@ -149,6 +151,11 @@ void QtPlatform::tick() {
         current_->fixedUpdate();
     });
     performScreenLoad();
+    if (current_ && !current_->wantsTicks()) tick_.stop();
+}
+
+void QtPlatform::wake() {
+    if (current_ && !tick_.isActive()) tick_.start();
 }
 
 void QtPlatform::error(std::string_view line) {

@@ -25,6 +25,9 @@ class ScreenModel;
 class QtPlatform final : public QObject, public Platform, Scheduler, ScreenLoader, ErrorLog, Device {
     Q_OBJECT
   public:
+    // Ticks again after the screen said it had no work: something may have given it some.
+    void wake();
+
     using ScreenFactory = std::function<std::unique_ptr<Screen>(std::string_view name)>;
 
     struct Options {

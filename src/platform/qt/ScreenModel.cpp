@@ -151,6 +151,11 @@ void ScreenModel::backKey() {
     } catch (const std::exception& failure) {
         handlerFailed(std::string("Back key: ") + failure.what());
     }
+    inputHandled();
+}
+
+void ScreenModel::inputHandled() {
+    if (onInput) onInput();
 }
 
 void ScreenModel::handlerFailed(const std::string& what) {

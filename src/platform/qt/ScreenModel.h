@@ -126,7 +126,10 @@ class ScreenModel final : public QObject, WidgetListener, SpriteListener {
     bool animating() const { return glidesEnd_.isActive(); }
     // Logs a failure of a handler; set by the application to its error log.
     std::function<void(const std::string&)> onHandlerFailure;
+    // After every input the screen handled (a click, a text, the back key): it may have work again.
+    std::function<void()> onInput;
     void handlerFailed(const std::string& what);
+    void inputHandled();
 
   signals:
     void screenChanged();

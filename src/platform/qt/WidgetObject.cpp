@@ -247,6 +247,7 @@ void WidgetObject::handle(const std::function<void()>& input) const {
     } catch (const std::exception& failure) {
         model_->handlerFailed(name_.toStdString() + ": " + failure.what());
     }
+    model_->inputHandled();
 }
 
 bool WidgetObject::click() {
