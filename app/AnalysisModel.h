@@ -101,6 +101,7 @@ class AnalysisModel final : public QAbstractListModel {
     Q_INVOKABLE void showEntry(int entry);
     // An opened record (or none) is what the next start analyses, when no finished game is.
     void setOpenedRecord(std::optional<GameRecord> record);
+    bool hasOpenedRecord() const { return opened_.has_value(); }
 
   signals:
     void availableChanged();

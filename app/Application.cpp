@@ -57,9 +57,13 @@ void Application::joinAnalysisToMoveList() {
         const int entries = static_cast<int>(moves_->shownEntries());
         analysis_->showEntry(entries - 1);
     });
-    connect(moves_.get(), &MoveListModel::stateChanged, analysis_.get(), [this] {
-        analysis_->setOpenedRecord(moves_->opened() ? std::optional<GameRecord>(moves_->record())
-                                                    : std::nullopt);
+    // The review gets an opened record when the list shows it and lets it go with it; a step
+    // through the moves or a move of the game does not copy anything.
+    connect(moves_.get(), &MoveListModel::recordShown, analysis_.get(), [this] {
+        if (moves_->opened())
+            analysis_->setOpenedRecord(moves_->record());
+        else if (analysis_->hasOpenedRecord())
+            analysis_->setOpenedRecord(std::nullopt);
     });
 }
 

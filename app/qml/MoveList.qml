@@ -252,12 +252,30 @@ Rectangle {
                 text: panel.moves.filePath
                 placeholderText: panel.texts.file
                 font.pixelSize: 14
+                // A path too long for the field is shown shortened in its middle while nobody
+                // types in it: its start and the file's name say more than whichever part the
+                // field happens to have scrolled into view.
+                readonly property bool shortened: !activeFocus
+                                                  && contentWidth > width - leftPadding - rightPadding
+                color: shortened ? "transparent" : Theme.ink
                 selectByMouse: true
                 Accessible.name: panel.texts.file
                 onTextEdited: panel.moves.filePath = text
                 Keys.onReturnPressed: panel.moves.openRecord()
                 Keys.onEnterPressed: panel.moves.openRecord()
                 FocusRing { visible: path.activeFocus; gap: 0 }
+                Text {
+                    x: path.leftPadding
+                    y: path.topPadding
+                    width: path.width - path.leftPadding - path.rightPadding
+                    height: path.height - path.topPadding - path.bottomPadding
+                    visible: path.shortened
+                    text: path.text
+                    font: path.font
+                    color: Theme.ink
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideMiddle
+                }
             }
             Row {
                 id: files
