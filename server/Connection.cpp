@@ -256,43 +256,58 @@ void Connection::keepAlive() {
     });
 }
 
-// Only once the socket has something: a waiting connection holds no buffer. The io_context has one
-// thread, so no wake-up can come between the read that found the socket empty and this wait.
+// The reactor reads the first bytes into the connection's small buffer, and the rest (if there
+// is more) goes to the thread's big one. Waiting this way takes no system call of its own, as a
+// plain wait for readability would (Asio re-arms the descriptor for it), and a waiting
+// connection holds no big buffer.
 void Connection::waitForData() {
-    ws_.next_layer().async_wait(asio::socket_base::wait_read,
-                                [self = shared_from_this()](beast::error_code ec) {
-                                    if (ec) return self->finish();
-                                    self->readAvailable();
-                                });
+    ws_.next_layer().async_read_some(asio::buffer(head_),
+                                     [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                         if (ec) {
+                                             // The client went without a close frame, or its
+                                             // connection broke (or was closed here).
+                                             self->finish();
+                                             return self->closeSocket();
+                                         }
+                                         self->readAvailable(n);
+                                     });
 }
 
-void Connection::readAvailable() {
+void Connection::readAvailable(std::size_t headBytes) {
     auto& in = threadReadBuffer();
     ++readPass.depth;
-    bool more = false;
-    for (int round = 0; round < kReadsPerTurn; ++round) {
+    // A read that got less than it asked for emptied the socket.
+    bool empty = headBytes != 0 && headBytes < head_.size();
+    bool broken = false;
+    for (int round = 0; round < kReadsPerTurn && !broken; ++round) {
         const std::size_t kept = partial_.size();
-        if (in.size() < kept + kReadChunk) in.resize(std::max(kept, reader_.largestFrame()) + kReadChunk);
+        if (in.size() < kept + head_.size() + kReadChunk)
+            in.resize(std::max(kept, reader_.largestFrame()) + head_.size() + kReadChunk);
         if (kept != 0) std::memcpy(in.data(), partial_.data(), kept);
-        beast::error_code ec;
-        const std::size_t n = ws_.next_layer().read_some(asio::buffer(in.data() + kept, kReadChunk), ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) break;
-        if (ec) {
-            // The client went without a close frame (or its connection broke).
-            finish();
-            closeSocket();
-            break;
+        std::size_t n = 0;
+        if (round == 0 && headBytes != 0) {
+            std::memcpy(in.data() + kept, head_.data(), headBytes);
+            n = headBytes;
+        }
+        if (!empty) {
+            beast::error_code ec;
+            const std::size_t got =
+                ws_.next_layer().read_some(asio::buffer(in.data() + kept + n, kReadChunk), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                empty = true;
+            } else if (ec) {
+                broken = true;
+            } else {
+                n += got;
+                empty = got < kReadChunk;
+            }
         }
         const std::size_t used =
             reader_.read(in.data(), kept + n, [this](const FrameReader::Message& m) { onFrame(m); });
-        if (reader_.stopped() || !open_) {
-            std::string().swap(partial_);
-            break;
-        }
+        if (reader_.stopped() || !open_) break;
         partial_.assign(in.data() + used, kept + n - used);
-        if (partial_.capacity() > 64 && partial_.empty()) std::string().swap(partial_);
-        more = n == kReadChunk;
-        if (!more) break;
+        if (partial_.empty() && partial_.capacity() > 64) std::string().swap(partial_);
+        if (empty) break;
     }
     if (--readPass.depth == 0) {
         // Each client this pass sent frames to writes them now, all in one go.
@@ -304,11 +319,14 @@ void Connection::readAvailable() {
             readPass.touched = std::move(touched);
         }
     }
-    if (reader_.stopped() || !open_) return;
-    if (more) {
-        // The socket may hold more: read on after the thread's other work, not on a wake-up that
-        // would not come (the reactor tells of new data only).
-        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->readAvailable(); });
+    if (broken) {
+        finish();
+        return closeSocket();
+    }
+    if (reader_.stopped() || !open_) return std::string().swap(partial_);
+    if (!empty) {
+        // The socket may hold more: read on after the thread's other work.
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->readAvailable(0); });
         return;
     }
     waitForData();

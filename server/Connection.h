@@ -23,6 +23,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -101,7 +102,8 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void onAccept(boost::beast::error_code ec);
     void keepAlive();
     void waitForData();
-    void readAvailable();
+    // headBytes: what the reactor's read put into head_.
+    void readAvailable(std::size_t headBytes);
     void onFrame(const FrameReader::Message& m);
     void onMessage(const FrameReader::Message& m);
     void onClientClose(std::uint16_t code);
@@ -133,7 +135,8 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     bool admitted_ = false;            // counted against max-connections, from its upgrade request on
     boost::beast::flat_buffer buffer_; // the upgrade request
     FrameReader reader_;
-    std::string partial_; // the start of a frame whose rest has not come yet
+    std::string partial_;        // the start of a frame whose rest has not come yet
+    std::array<char, 128> head_; // the first bytes of each wake-up: a whole call, mostly
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::optional<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
     Timer timer_; // the handshake's deadline, then the hello's, then the keep-alive's
