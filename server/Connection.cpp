@@ -27,13 +27,15 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // Reads in one wake-up before the thread's other clients get their turn.
 constexpr int kReadsPerTurn = 4;
 
-// The connections of this thread that were sent frames during the read pass under way: they
-// write once it is over, each all of its frames at once.
-struct ReadPass {
-    int depth = 0;
+// The connections of this thread that were sent frames while it handled what the reactor found
+// ready: they write once those handlers have run (a handler posted behind them), each all of its
+// frames at once, the frames of several clients read in one wake-up included.
+struct PendingWrites {
+    int reading = 0;     // read handlers under way
+    bool posted = false; // the handler that writes is on its way
     std::vector<std::shared_ptr<Connection>> touched;
 };
-thread_local ReadPass readPass;
+thread_local PendingWrites pendingWrites;
 
 std::string closePayload(std::uint16_t code, std::string_view reason) {
     if (code == 0 || code == FrameReader::kNoCode) return {};
@@ -275,7 +277,7 @@ void Connection::waitForData() {
 
 void Connection::readAvailable(std::size_t headBytes) {
     auto& in = threadReadBuffer();
-    ++readPass.depth;
+    ++pendingWrites.reading;
     // A read that got less than it asked for emptied the socket.
     bool empty = headBytes != 0 && headBytes < head_.size();
     bool broken = false;
@@ -309,15 +311,9 @@ void Connection::readAvailable(std::size_t headBytes) {
         if (partial_.empty() && partial_.capacity() > 64) std::string().swap(partial_);
         if (empty) break;
     }
-    if (--readPass.depth == 0) {
-        // Each client this pass sent frames to writes them now, all in one go.
-        auto touched = std::move(readPass.touched);
-        readPass.touched.clear();
-        for (auto& c : touched) c->flush();
-        if (readPass.touched.capacity() < touched.capacity()) {
-            touched.clear();
-            readPass.touched = std::move(touched);
-        }
+    if (--pendingWrites.reading == 0 && !pendingWrites.touched.empty() && !pendingWrites.posted) {
+        pendingWrites.posted = true;
+        asio::post(ws_.get_executor(), [] { writeTouched(); });
     }
     if (broken) {
         finish();
@@ -426,8 +422,21 @@ void Connection::queueControl(unsigned char opcode, std::string_view payload) {
 void Connection::flushSoon() {
     if (!ws_.get_executor().running_in_this_thread())
         return asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush(); });
-    if (readPass.depth > 0) return readPass.touched.push_back(shared_from_this());
+    if (pendingWrites.reading > 0 || pendingWrites.posted)
+        return pendingWrites.touched.push_back(shared_from_this());
     flush();
+}
+
+void Connection::writeTouched() {
+    auto touched = std::move(pendingWrites.touched);
+    pendingWrites.touched.clear();
+    pendingWrites.posted = false;
+    for (auto& c : touched) c->flush();
+    // The list keeps its storage for the next time: steady traffic allocates nothing for it.
+    if (pendingWrites.touched.capacity() < touched.capacity()) {
+        touched.clear();
+        pendingWrites.touched = std::move(touched);
+    }
 }
 
 void Connection::flush() {

@@ -109,9 +109,11 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     void onClientClose(std::uint16_t code);
     // From the connection's own thread, with the queue's lock not held.
     void queueControl(unsigned char opcode, std::string_view payload);
-    // After a frame was queued and no flush was pending: now, after the read pass under way, or
-    // on the connection's thread.
+    // After a frame was queued and no flush was pending: now, after the reads under way, or on
+    // the connection's thread.
     void flushSoon();
+    // On a network thread: every connection of it that flushSoon() put off writes now.
+    static void writeTouched();
     void flush();
     // True when the batch went out whole at once; otherwise its rest is under way.
     bool writeNow();
