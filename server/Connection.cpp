@@ -276,6 +276,7 @@ void Connection::waitForData() {
 }
 
 void Connection::readAvailable(std::size_t headBytes) {
+    if (!open_) return;
     auto& in = threadReadBuffer();
     ++pendingWrites.reading;
     // A read that got less than it asked for emptied the socket.
