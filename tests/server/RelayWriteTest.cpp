@@ -1,6 +1,7 @@
-// The bytes a client is sent: the server writes the frames waiting for a client together, and
-// Beast's own control frames (pongs) go through the same socket. Whatever the timing, every frame
-// must arrive whole, in order, and as a well-formed WebSocket frame.
+// The bytes a client is sent and the frames it sends: the server writes the frames waiting for a
+// client together, its pongs among them, and handles a client's frames of one read one after the
+// other. Whatever the timing, every frame must arrive whole, in order, and as a well-formed
+// WebSocket frame.
 
 #include "RawClient.h"
 #include "ServerFixture.h"
