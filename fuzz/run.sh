@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and fuzzes them for SECONDS in all (default 60): the file reader
 # for 30 % of it, the room server's request handling, its lobby filters and the game's room client
-# for 20 % each, the game record reader for 10 %. Fails on
+# for 20 % each, the game record reader for 10 %, and then the room server's frame reader for another 10 %. Fails on
 # any crash, hang, leak or sanitizer report; prints libFuzzer's final statistics (number of executions).
 set -euo pipefail
 seconds=${1:-60}
@@ -10,7 +10,7 @@ build=${QUARNIX_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${QUARNIX_FUZZ_JOBS:-2}
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target nrbf_fuzz rooms_protocol_fuzz rooms_filter_fuzz rooms_client_fuzz record_fuzz -j "$jobs"
+cmake --build "$build" --target nrbf_fuzz rooms_protocol_fuzz rooms_filter_fuzz rooms_client_fuzz record_fuzz rooms_frames_fuzz -j "$jobs"
 rooms_seconds=$((seconds / 5))
 record_seconds=$((seconds / 10 > 0 ? seconds / 10 : 1))
 nrbf_seconds=$((seconds - 3 * rooms_seconds - record_seconds))
@@ -39,3 +39,9 @@ mkdir "$record_corpus"
 cp "$root"/fuzz/record_seeds/* "$record_corpus"/
 "$build/record_fuzz" -max_total_time="$record_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
     -print_final_stats=1 "$record_corpus"
+
+# The frame reader starts from no seeds: its input is raw bytes, and a masked frame is a few bytes.
+frames_corpus="$corpus/rooms_frames"
+mkdir "$frames_corpus"
+"$build/rooms_frames_fuzz" -max_total_time="$record_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    -print_final_stats=1 "$frames_corpus"

@@ -5,12 +5,48 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace quarnix::rooms {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+
+namespace {
+
+// One read buffer per network thread, not one per connection: an idle client costs nothing for it.
+std::vector<char>& threadReadBuffer() {
+    thread_local std::vector<char> buffer;
+    return buffer;
+}
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Reads in one wake-up before the thread's other clients get their turn.
+constexpr int kReadsPerTurn = 4;
+
+// The connections of this thread that were sent frames while it handled what the reactor found
+// ready: they write once those handlers have run (a handler posted behind them), each all of its
+// frames at once, the frames of several clients read in one wake-up included.
+struct PendingWrites {
+    int reading = 0;     // read handlers under way
+    bool posted = false; // the handler that writes is on its way
+    std::vector<std::shared_ptr<Connection>> touched;
+};
+thread_local PendingWrites pendingWrites;
+
+std::string closePayload(std::uint16_t code, std::string_view reason) {
+    if (code == 0 || code == FrameReader::kNoCode) return {};
+    std::string out;
+    out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xff);
+    out.append(reason.substr(0, 123));
+    return out;
+}
+
+} // namespace
 
 // ---- registry -------------------------------------------------------------------------------------
 
@@ -66,7 +102,7 @@ Connection::Connection(Socket socket, ServerContext& context, ConnectionRegistry
                        std::string address, AddressLimits::Lease connection, AddressLimits::Lease handshake)
     : ws_(std::move(socket)), context_(context), registry_(registry), address_(std::move(address)),
       connectionLease_(std::move(connection)), handshakeLease_(std::move(handshake)),
-      buffer_(context.config.maxFrame + 1024), timer_(ws_.get_executor()),
+      buffer_(8 * 1024 + 1024), reader_(context.config.maxFrame), timer_(ws_.get_executor()),
       rate_(context.config.messageRate, context.config.messageBurst) {
     context_.metrics.add(Count::ConnectionsOpened);
 }
@@ -115,14 +151,10 @@ void Connection::onHttp(beast::error_code ec) {
     ws_.set_option(timeouts);
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "quarnix-rooms"); }));
-    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) { onControlFrame(kind); });
-    ws_.read_message_max(context_.config.maxFrame);
-    // flush() writes the frames itself, plain: never compressed, never fragmented.
+    // The frames after the upgrade are read and written here, plain: no extension is agreed on.
     websocket::permessage_deflate noCompression;
     noCompression.server_enable = false;
     ws_.set_option(noCompression);
-    ws_.auto_fragment(false);
-    ws_.text(true);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code e) { self->onAccept(e); });
 }
 
@@ -136,14 +168,6 @@ bool Connection::admit() {
     }
     admitted_ = now < context_.config.maxConnections;
     return admitted_;
-}
-
-// Pings and pongs cost the server as much as messages do, so they draw on the same allowance.
-void Connection::onControlFrame(websocket::frame_type kind) {
-    heard_ = true;
-    if (kind == websocket::frame_type::close || closing_) return;
-    // Beast answers a ping itself, so an over-limit one is only counted, and never handled.
-    withinRate(Via::ControlFrame);
 }
 
 // A client over its allowance is warned once, then its messages are dropped; one that sends
@@ -164,14 +188,7 @@ bool Connection::withinRate(Via via) {
         if (logEnabled(LogLevel::Info))
             log(LogLevel::Info, via == Via::ControlFrame ? "dropping a client that floods control frames"
                                                          : "dropping a client that floods messages");
-        if (via == Via::Message) {
-            closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
-        } else {
-            // Not from inside the read that reported the frame.
-            asio::post(ws_.get_executor(), [self = shared_from_this()] {
-                self->closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
-            });
-        }
+        closeWith(websocket::close_code::policy_error, "message rate exceeded", true);
         return false;
     }
     return false;
@@ -201,6 +218,9 @@ void Connection::onAccept(beast::error_code ec) {
     if (ec) return;
     // Clients wait for the handshake's answer before they send: anything left over is not a frame.
     buffer_.consume(buffer_.size());
+    buffer_.shrink_to_fit();
+    beast::error_code ignored;
+    ws_.next_layer().non_blocking(true, ignored);
     open_ = true;
     {
         std::lock_guard lock(queueMutex_);
@@ -215,7 +235,7 @@ void Connection::onAccept(beast::error_code ec) {
         self->context_.metrics.hit(Limit::HelloTimeout);
         self->closeWith(websocket::close_code::policy_error, "no hello in time", false);
     });
-    readNext();
+    waitForData();
 }
 
 // Every half idle time: a client heard from since the last look is alive; one that was not is
@@ -230,11 +250,7 @@ void Connection::keepAlive() {
             self->pinged_ = false;
         } else if (!self->pinged_) {
             self->pinged_ = true;
-            // Beast takes one ping at a time: one still waiting behind a stuck write is enough.
-            if (!self->pingUnderWay_) {
-                self->pingUnderWay_ = true;
-                self->ws_.async_ping({}, [self](beast::error_code) { self->pingUnderWay_ = false; });
-            }
+            self->queueControl(0x9, {});
         } else {
             return self->resetSocket();
         }
@@ -242,35 +258,125 @@ void Connection::keepAlive() {
     });
 }
 
-void Connection::readNext() {
-    ws_.async_read(buffer_,
-                   [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+// The reactor reads the first bytes into the connection's small buffer, and the rest (if there
+// is more) goes to the thread's big one. Waiting this way takes no system call of its own, as a
+// plain wait for readability would (Asio re-arms the descriptor for it), and a waiting
+// connection holds no big buffer.
+void Connection::waitForData() {
+    ws_.next_layer().async_read_some(asio::buffer(head_),
+                                     [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                         if (ec) {
+                                             // The client went without a close frame, or its
+                                             // connection broke (or was closed here).
+                                             self->finish();
+                                             return self->closeSocket();
+                                         }
+                                         self->readAvailable(n);
+                                     });
 }
 
-void Connection::onRead(beast::error_code ec) {
-    if (ec) {
-        if (ec == websocket::error::message_too_big) context_.metrics.hit(Limit::MaxFrame);
-        return finish();
-    }
-    heard_ = true;
-    context_.metrics.add(Count::MessagesIn);
-    context_.metrics.add(Count::BytesIn, buffer_.size());
-    if (!closing_ && withinRate(Via::Message)) {
-        try {
-            if (ws_.got_text()) {
-                auto data = buffer_.cdata();
-                session_->onMessage(std::string_view(static_cast<const char*>(data.data()), data.size()));
-            } else {
-                session_->rejectBinary();
-            }
-        } catch (const std::exception& e) {
-            // Whatever went wrong belongs to this client alone: it goes, the others stay.
-            log(LogLevel::Error, std::string("closing a connection after an internal error: ") + e.what());
-            closeWith(websocket::close_code::internal_error, "internal error", false);
+void Connection::readAvailable(std::size_t headBytes) {
+    if (!open_) return;
+    auto& in = threadReadBuffer();
+    ++pendingWrites.reading;
+    // A read that got less than it asked for emptied the socket.
+    bool empty = headBytes != 0 && headBytes < head_.size();
+    bool broken = false;
+    for (int round = 0; round < kReadsPerTurn && !broken; ++round) {
+        const std::size_t kept = partial_.size();
+        if (in.size() < kept + head_.size() + kReadChunk)
+            in.resize(std::max(kept, reader_.largestFrame()) + head_.size() + kReadChunk);
+        if (kept != 0) std::memcpy(in.data(), partial_.data(), kept);
+        std::size_t n = 0;
+        if (round == 0 && headBytes != 0) {
+            std::memcpy(in.data() + kept, head_.data(), headBytes);
+            n = headBytes;
         }
+        if (!empty) {
+            beast::error_code ec;
+            const std::size_t got =
+                ws_.next_layer().read_some(asio::buffer(in.data() + kept + n, kReadChunk), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                empty = true;
+            } else if (ec) {
+                broken = true;
+            } else {
+                n += got;
+                empty = got < kReadChunk;
+            }
+        }
+        const std::size_t used =
+            reader_.read(in.data(), kept + n, [this](const FrameReader::Message& m) { onFrame(m); });
+        if (reader_.stopped() || !open_) break;
+        partial_.assign(in.data() + used, kept + n - used);
+        if (partial_.empty() && partial_.capacity() > 64) std::string().swap(partial_);
+        if (empty) break;
     }
-    buffer_.consume(buffer_.size());
-    readNext();
+    if (--pendingWrites.reading == 0 && !pendingWrites.touched.empty() && !pendingWrites.posted) {
+        pendingWrites.posted = true;
+        asio::post(ws_.get_executor(), [] { writeTouched(); });
+    }
+    if (broken) {
+        finish();
+        return closeSocket();
+    }
+    if (reader_.stopped() || !open_) return std::string().swap(partial_);
+    if (!empty) {
+        // The socket may hold more: read on after the thread's other work.
+        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->readAvailable(0); });
+        return;
+    }
+    waitForData();
+}
+
+void Connection::onFrame(const FrameReader::Message& m) {
+    heard_ = true;
+    switch (m.kind) {
+    case FrameReader::Kind::Text:
+    case FrameReader::Kind::Binary:
+        return onMessage(m);
+    case FrameReader::Kind::Ping:
+        // Pings cost the server as much as messages do, so they draw on the same allowance; one
+        // over it gets no pong.
+        if (!closing_ && withinRate(Via::ControlFrame)) queueControl(0xa, m.payload);
+        return;
+    case FrameReader::Kind::Pong:
+        if (!closing_) withinRate(Via::ControlFrame);
+        return;
+    case FrameReader::Kind::Close:
+        return onClientClose(m.code);
+    case FrameReader::Kind::Fail:
+        if (m.code == FrameReader::kTooBig) context_.metrics.hit(Limit::MaxFrame);
+        finish();
+        return sendFinalClose(m.code, {});
+    }
+}
+
+void Connection::onMessage(const FrameReader::Message& m) {
+    context_.metrics.add(Count::MessagesIn);
+    context_.metrics.add(Count::BytesIn, m.payload.size());
+    if (closing_ || !withinRate(Via::Message)) return;
+    try {
+        if (m.kind == FrameReader::Kind::Text)
+            session_->onMessage(m.payload);
+        else
+            session_->rejectBinary();
+    } catch (const std::exception& e) {
+        // Whatever went wrong belongs to this client alone: it goes, the others stay.
+        log(LogLevel::Error, std::string("closing a connection after an internal error: ") + e.what());
+        closeWith(websocket::close_code::internal_error, "internal error", false);
+    }
+}
+
+// A close the server began is answered: the socket can go. One the client began gets its answer,
+// its code sent back, and then the socket goes.
+void Connection::onClientClose(std::uint16_t code) {
+    const bool answered = closeSent_;
+    finish();
+    if (answered)
+        closeSocket();
+    else
+        sendFinalClose(code, {});
 }
 
 void Connection::deliver(Frame frame) {
@@ -292,67 +398,111 @@ void Connection::deliver(Frame frame) {
         });
         return;
     }
-    queue_.push_back(std::move(frame));
+    queue_.push_back({std::move(frame), 0x1});
     if (flushPending_) return;
     flushPending_ = true;
     lock.unlock();
-    // The queue keeps the order, so on the connection's own thread the write can start right away;
-    // from another thread, the connection's thread is asked to.
-    if (ws_.get_executor().running_in_this_thread())
-        flush();
-    else
-        asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush(); });
+    flushSoon();
+}
+
+void Connection::queueControl(unsigned char opcode, std::string_view payload) {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!accepting_) return;
+        queue_.push_back({makeFrame(std::string(payload)), opcode});
+        queuedBytes_ += payload.size();
+        if (flushPending_) return;
+        flushPending_ = true;
+    }
+    flushSoon();
+}
+
+// The queue keeps the order, so on the connection's own thread the write can start right away (or
+// at the end of the read pass under way, with whatever else that pass sends this client); from
+// another thread, the connection's thread is asked to.
+void Connection::flushSoon() {
+    if (!ws_.get_executor().running_in_this_thread())
+        return asio::post(ws_.get_executor(), [self = shared_from_this()] { self->flush(); });
+    if (pendingWrites.reading > 0 || pendingWrites.posted)
+        return pendingWrites.touched.push_back(shared_from_this());
+    flush();
+}
+
+void Connection::writeTouched() {
+    auto touched = std::move(pendingWrites.touched);
+    pendingWrites.touched.clear();
+    pendingWrites.posted = false;
+    for (auto& c : touched) c->flush();
+    // The list keeps its storage for the next time: steady traffic allocates nothing for it.
+    if (pendingWrites.touched.capacity() < touched.capacity()) {
+        touched.clear();
+        pendingWrites.touched = std::move(touched);
+    }
 }
 
 void Connection::flush() {
-    if (writing_ || !open_) return;
-    {
-        std::lock_guard lock(queueMutex_);
-        if (queue_.empty()) {
-            flushPending_ = false;
-            if (closing_) sendClose();
-            return;
-        }
-        // A frame alone goes through Beast; several waiting go in one gather write, written here
-        // rather than by Beast, which writes one message per system call (the stream was set up
-        // for it: text, never fragmented or compressed). What comes meanwhile goes in the next.
-        if (queue_.size() == 1) {
-            current_ = std::move(queue_.front());
-        } else {
-            batch_ = WriteBatch::take();
+    while (!writing_ && open_) {
+        batch_ = WriteBatch::take();
+        {
+            std::lock_guard lock(queueMutex_);
             while (!queue_.empty() && !batch_->full()) {
-                queuedBytes_ -= queue_.front()->size();
-                batch_->add(std::move(queue_.front()));
+                queuedBytes_ -= queue_.front().frame->size();
+                batch_->add(std::move(queue_.front().frame), queue_.front().opcode);
                 queue_.pop_front();
             }
+            if (batch_->empty()) flushPending_ = false;
         }
-        if (current_) {
-            queuedBytes_ -= current_->size();
-            queue_.pop_front();
+        if (batch_->empty()) {
+            if (!closing_ || closeSent_) return WriteBatch::giveBack(std::move(batch_));
+            // Everything queued before the close has gone: now the close frame, then the client's
+            // answer is awaited, for a while.
+            closeSent_ = true;
+            batch_->add(makeFrame(closePayload(
+                            static_cast<std::uint16_t>(closeReason_.code),
+                            std::string_view(closeReason_.reason.data(), closeReason_.reason.size()))),
+                        0x8);
+            timer_.expires_after(context_.config.handshakeTimeout);
+            timer_.async_wait([weak = weak_from_this()](beast::error_code e) {
+                auto self = weak.lock();
+                if (e || !self) return;
+                self->finish();
+                self->resetSocket();
+            });
         }
-    }
-    auto done = [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onWrite(ec); };
-    writing_ = true;
-    context_.metrics.add(Count::Writes);
-    if (current_) {
-        context_.metrics.add(Count::MessagesOut);
-        context_.metrics.add(Count::BytesOut, current_->size());
-        return ws_.async_write(asio::buffer(*current_), std::move(done));
-    }
-    // Beast has answered a close from the client: no data frame may follow its close frame.
-    if (!ws_.is_open()) {
+        writing_ = true;
+        context_.metrics.add(Count::Writes);
+        context_.metrics.add(Count::MessagesOut, batch_->messages());
+        context_.metrics.add(Count::BytesOut, batch_->payloadBytes());
+        if (!writeNow()) return;
         writing_ = false;
         WriteBatch::giveBack(std::move(batch_));
-        return;
     }
-    context_.metrics.add(Count::MessagesOut, batch_->frames());
-    context_.metrics.add(Count::BytesOut, batch_->payloadBytes());
-    ws_.next_layer().async_write_some(batch_->buffers(), std::move(done));
+}
+
+// A socket with room takes the batch in this one call, with no trip through the reactor; what
+// it does not take goes out when it has room again.
+bool Connection::writeNow() {
+    auto& socket = ws_.next_layer();
+    if (socket.idle()) {
+        beast::error_code ec;
+        const std::size_t n = socket.write_some(batch_->buffers(), ec);
+        if (!ec && n == batch_->bytes()) return true;
+        if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+            // The read side notices too and finishes the connection.
+            writing_ = false;
+            WriteBatch::giveBack(std::move(batch_));
+            closeSocket();
+            return false;
+        }
+        if (!ec) batch_->consume(n);
+    }
+    socket.async_write_some(batch_->buffers(), [self = shared_from_this()](
+                                                   beast::error_code ec, std::size_t) { self->onWrite(ec); });
+    return false;
 }
 
 void Connection::onWrite(beast::error_code ec) {
     writing_ = false;
-    current_.reset();
     WriteBatch::giveBack(std::move(batch_));
     if (ec) {
         // The read side notices too and finishes the connection.
@@ -381,12 +531,18 @@ void Connection::closeWith(websocket::close_code code, const char* reason, bool 
     flush();
 }
 
-void Connection::sendClose() {
-    if (closeSent_) return;
+void Connection::sendFinalClose(std::uint16_t code, std::string_view reason) {
+    if (closeSent_) return closeSocket();
     closeSent_ = true;
-    ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code ec) {
-        if (ec) self->closeSocket();
-    });
+    auto frame = std::make_shared<std::string>();
+    const std::string payload = closePayload(code, reason);
+    *frame += '\x88'; // FIN, close
+    *frame += static_cast<char>(payload.size());
+    *frame += payload;
+    // Behind whatever write is under way; no frame follows it.
+    ws_.next_layer().async_write_some(
+        asio::buffer(*frame),
+        [self = shared_from_this(), frame](beast::error_code, std::size_t) { self->closeSocket(); });
 }
 
 void Connection::shutdown() {

@@ -3,8 +3,14 @@
 // One client's WebSocket connection. It lives on one io_context thread: reads, writes, timers and its
 // PlayerSession run there only. Other threads reach it through deliver(), which queues a frame and
 // wakes the connection's thread.
+//
+// Beast does the HTTP upgrade; the frames after it are the connection's own (FrameReader,
+// WriteBatch): each wake-up reads whatever the socket holds and handles every frame in it, and
+// only then writes, so that the frames it made for one client go out in one system call, written
+// at once while the socket takes them and through the reactor only when it is full.
 
 #include "AddressLimits.h"
+#include "FrameReader.h"
 #include "Peer.h"
 #include "PlayerSession.h"
 #include "SerialSocket.h"
@@ -17,6 +23,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -24,6 +31,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace quarnix::rooms {
@@ -86,23 +95,37 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
 
     void onHttp(boost::beast::error_code ec);
     bool admit();
-    void onControlFrame(boost::beast::websocket::frame_type kind);
     enum class Via { Message, ControlFrame };
     // Takes one from the client's allowance; false when what came is not to be handled.
     bool withinRate(Via via);
     void refuse(boost::beast::http::status status, const char* text);
     void onAccept(boost::beast::error_code ec);
     void keepAlive();
-    void readNext();
-    void onRead(boost::beast::error_code ec);
+    void waitForData();
+    // headBytes: what the reactor's read put into head_.
+    void readAvailable(std::size_t headBytes);
+    void onFrame(const FrameReader::Message& m);
+    void onMessage(const FrameReader::Message& m);
+    void onClientClose(std::uint16_t code);
+    // From the connection's own thread, with the queue's lock not held.
+    void queueControl(unsigned char opcode, std::string_view payload);
+    // After a frame was queued and no flush was pending: now, after the reads under way, or on
+    // the connection's thread.
+    void flushSoon();
+    // On a network thread: every connection of it that flushSoon() put off writes now.
+    static void writeTouched();
     void flush();
+    // True when the batch went out whole at once; otherwise its rest is under way.
+    bool writeNow();
     void closeSocket();
     // Closes with a reset: a client that is cut off gets no FIN to wait for, and the kernel frees
     // what is still queued for it at once instead of trying to deliver it for minutes.
     void resetSocket();
     void onWrite(boost::beast::error_code ec);
     void closeWith(boost::beast::websocket::close_code code, const char* reason, bool dropQueued);
-    void sendClose();
+    // The last frame: after it, the socket closes. For a close the client began or a fault in
+    // what it sent, when the session is already finished.
+    void sendFinalClose(std::uint16_t code, std::string_view reason);
     void finish();
 
     Stream ws_;
@@ -111,8 +134,11 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     const std::string address_;
     AddressLimits::Lease connectionLease_;
     AddressLimits::Lease handshakeLease_;
-    bool admitted_ = false; // counted against max-connections, from its upgrade request on
-    boost::beast::flat_buffer buffer_;
+    bool admitted_ = false;            // counted against max-connections, from its upgrade request on
+    boost::beast::flat_buffer buffer_; // the upgrade request
+    FrameReader reader_;
+    std::string partial_;        // the start of a frame whose rest has not come yet
+    std::array<char, 128> head_; // the first bytes of each wake-up: a whole call, mostly
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
     std::optional<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
     Timer timer_; // the handshake's deadline, then the hello's, then the keep-alive's
@@ -126,15 +152,17 @@ class Connection final : public Peer, public std::enable_shared_from_this<Connec
     bool closeSent_ = false;
     bool heard_ = false;  // a frame came since the keep-alive last looked
     bool pinged_ = false; // and the keep-alive asked for one
-    bool pingUnderWay_ = false;
     boost::beast::websocket::close_reason closeReason_;
-    // The write under way: one frame through Beast, or several in one gather write.
-    Frame current_;
+    // The write under way.
     std::unique_ptr<WriteBatch> batch_;
 
     // Shared with the threads that deliver frames.
+    struct Outgoing {
+        Frame frame;
+        unsigned char opcode; // text, or a control frame: pong, ping
+    };
     std::mutex queueMutex_;
-    std::deque<Frame> queue_;
+    std::deque<Outgoing> queue_;
     std::size_t queuedBytes_ = 0;
     bool accepting_ = false;    // frames are taken
     bool flushPending_ = false; // a flush is posted or a write is under way

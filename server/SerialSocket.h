@@ -1,9 +1,9 @@
 #pragma once
 
 // The TCP socket under a connection's WebSocket stream. Every write to it goes out whole and one
-// after the other, in the order asked for: the connection writes the frames it has queued with one
-// gather write (one system call for several frames), while Beast still writes its own pongs, pings
-// and close frames through the same socket, and neither can land in the middle of the other.
+// after the other, in the order asked for: Beast writes the handshake's answer through it, the
+// connection its frames (one gather write, one system call for several frames) and its last
+// close frame, and none can land in the middle of another.
 //
 // Everything happens on the connection's own thread, so the queue needs no lock.
 
@@ -39,6 +39,9 @@ class SerialSocket : public TcpSocket {
             },
             handler, buffers);
     }
+
+    // No write under way or waiting: one may be tried at once, without the reactor.
+    bool idle() const { return !busy_; }
 
   private:
     struct Pending {

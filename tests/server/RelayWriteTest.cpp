@@ -1,6 +1,7 @@
-// The bytes a client is sent: the server writes the frames waiting for a client together, and
-// Beast's own control frames (pongs) go through the same socket. Whatever the timing, every frame
-// must arrive whole, in order, and as a well-formed WebSocket frame.
+// The bytes a client is sent and the frames it sends: the server writes the frames waiting for a
+// client together, its pongs among them, and handles a client's frames of one read one after the
+// other. Whatever the timing, every frame must arrive whole, in order, and as a well-formed
+// WebSocket frame.
 
 #include "RawClient.h"
 #include "ServerFixture.h"
@@ -13,10 +14,10 @@
 namespace quarnix::rooms::testing {
 namespace {
 
-// A client frame, masked as the protocol asks of clients.
-std::string clientFrame(unsigned char opcode, const std::string& payload) {
+// A client frame, masked as the protocol asks of clients; fin false for a fragment but the last.
+std::string clientFrame(unsigned char opcode, const std::string& payload, bool fin = true) {
     std::string f;
-    f += static_cast<char>(0x80 | opcode);
+    f += static_cast<char>((fin ? 0x80 : 0) | opcode);
     if (payload.size() < 126) {
         f += static_cast<char>(0x80 | payload.size());
     } else {
@@ -116,6 +117,45 @@ TEST_F(RelayWrites, FramesWrittenTogetherStayWholeAndInOrderBesidePongs) {
     EXPECT_TRUE(bytes.empty());
     // Several frames shared a write; how many depends on timing, never fewer than one each.
     EXPECT_LT(server_->metrics().total(Count::Writes), server_->metrics().total(Count::MessagesOut));
+}
+
+// A client's frames that come in one read are handled one after the other, in order, a message in
+// fragments with a ping between them included, and its calls reach the room in that order.
+TEST_F(RelayWrites, FramesOfOneReadAreHandledInTheirOrder) {
+    auto host = player("Host");
+    host->send({{"type", "joinOrCreate"}, {"name", "burst"}, {"maxPlayers", 2}});
+    host->expect("joined");
+
+    RawClient guest(server_->port());
+    guest.write(guest.upgradeRequest());
+    std::string bytes = guest.read(std::chrono::milliseconds(300));
+    ASSERT_EQ(bytes.rfind("HTTP/1.1 101", 0), 0u) << bytes;
+    bytes.erase(0, bytes.find("\r\n\r\n") + 4);
+    constexpr int kCalls = 50;
+    std::string burst = clientFrame(1, R"({"type":"hello","version":"1.2.2","nickname":"Guest"})") +
+                        clientFrame(1, R"({"type":"joinRoom",)", false) + clientFrame(9, "between") +
+                        clientFrame(0, R"("name":"burst"})");
+    for (int i = 0; i < kCalls; ++i) burst += clientFrame(1, call("others", "Move", {i}).dump());
+    guest.write(burst);
+
+    host->expect("playerEntered");
+    for (int i = 0; i < kCalls; ++i) {
+        const json m = host->expect("call");
+        ASSERT_EQ(m["args"][0], i);
+    }
+    // The guest was answered in order too: the welcome, the pong of the ping between the
+    // fragments, the joined.
+    std::vector<ServerFrame> got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < 3 && std::chrono::steady_clock::now() < until) {
+        bytes += guest.read(std::chrono::milliseconds(50));
+        for (ServerFrame& f : takeFrames(bytes)) got.push_back(std::move(f));
+    }
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(json::parse(got[0].payload)["type"], "welcome");
+    EXPECT_EQ(got[1].first, 0x8a);
+    EXPECT_EQ(got[1].payload, "between");
+    EXPECT_EQ(json::parse(got[2].payload)["type"], "joined");
 }
 
 // Writes asked for back to back come out one after the other, each whole, also when the first
