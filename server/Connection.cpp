@@ -278,43 +278,55 @@ void Connection::waitForData() {
 void Connection::readAvailable(std::size_t headBytes) {
     if (!open_) return;
     auto& in = threadReadBuffer();
-    ++pendingWrites.reading;
+    // The pass counts itself out however it ends, a handler that throws included: a count left
+    // behind would hold back every later write of this thread.
+    struct ReadPass {
+        Executor executor;
+        explicit ReadPass(Executor e) : executor(e) { ++pendingWrites.reading; }
+        ReadPass(const ReadPass&) = delete;
+        ReadPass& operator=(const ReadPass&) = delete;
+        ~ReadPass() {
+            if (--pendingWrites.reading == 0 && !pendingWrites.touched.empty() && !pendingWrites.posted) {
+                pendingWrites.posted = true;
+                asio::post(executor, [] { writeTouched(); });
+            }
+        }
+    };
     // A read that got less than it asked for emptied the socket.
     bool empty = headBytes != 0 && headBytes < head_.size();
     bool broken = false;
-    for (int round = 0; round < kReadsPerTurn && !broken; ++round) {
-        const std::size_t kept = partial_.size();
-        if (in.size() < kept + head_.size() + kReadChunk)
-            in.resize(std::max(kept, reader_.largestFrame()) + head_.size() + kReadChunk);
-        if (kept != 0) std::memcpy(in.data(), partial_.data(), kept);
-        std::size_t n = 0;
-        if (round == 0 && headBytes != 0) {
-            std::memcpy(in.data() + kept, head_.data(), headBytes);
-            n = headBytes;
-        }
-        if (!empty) {
-            beast::error_code ec;
-            const std::size_t got =
-                ws_.next_layer().read_some(asio::buffer(in.data() + kept + n, kReadChunk), ec);
-            if (ec == asio::error::would_block || ec == asio::error::try_again) {
-                empty = true;
-            } else if (ec) {
-                broken = true;
-            } else {
-                n += got;
-                empty = got < kReadChunk;
+    {
+        ReadPass pass(ws_.get_executor());
+        for (int round = 0; round < kReadsPerTurn && !broken; ++round) {
+            const std::size_t kept = partial_.size();
+            if (in.size() < kept + head_.size() + kReadChunk)
+                in.resize(std::max(kept, reader_.largestFrame()) + head_.size() + kReadChunk);
+            if (kept != 0) std::memcpy(in.data(), partial_.data(), kept);
+            std::size_t n = 0;
+            if (round == 0 && headBytes != 0) {
+                std::memcpy(in.data() + kept, head_.data(), headBytes);
+                n = headBytes;
             }
+            if (!empty) {
+                beast::error_code ec;
+                const std::size_t got =
+                    ws_.next_layer().read_some(asio::buffer(in.data() + kept + n, kReadChunk), ec);
+                if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                    empty = true;
+                } else if (ec) {
+                    broken = true;
+                } else {
+                    n += got;
+                    empty = got < kReadChunk;
+                }
+            }
+            const std::size_t used =
+                reader_.read(in.data(), kept + n, [this](const FrameReader::Message& m) { onFrame(m); });
+            if (reader_.stopped() || !open_) break;
+            partial_.assign(in.data() + used, kept + n - used);
+            if (partial_.empty() && partial_.capacity() > 64) std::string().swap(partial_);
+            if (empty) break;
         }
-        const std::size_t used =
-            reader_.read(in.data(), kept + n, [this](const FrameReader::Message& m) { onFrame(m); });
-        if (reader_.stopped() || !open_) break;
-        partial_.assign(in.data() + used, kept + n - used);
-        if (partial_.empty() && partial_.capacity() > 64) std::string().swap(partial_);
-        if (empty) break;
-    }
-    if (--pendingWrites.reading == 0 && !pendingWrites.touched.empty() && !pendingWrites.posted) {
-        pendingWrites.posted = true;
-        asio::post(ws_.get_executor(), [] { writeTouched(); });
     }
     if (broken) {
         finish();
