@@ -104,7 +104,8 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
         default:
             break;
         }
-        if (ply > 0 && (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
+        if (ply > 0 && position.drawJudgedHere() &&
+            (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
             return -sign * contempt_;
     }
     if (depth <= 0 || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
@@ -156,6 +157,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
                 score = searchChild(alpha, beta, childDepth);
         }
         if (stopped_) return 0;
+        if (ply == 0 && i == 0) rootFirstDone_ = action == rootPrevious_;
 
         if (score <= best) continue;
         best = score;
@@ -206,8 +208,19 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
 
     const int maxDepth = std::clamp(limits.depth, 1, MaxPly - 4);
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        rootFirstDone_ = false;
+        rootPrevious_ = result.best;
         const int score = negamax(root, depth, -Infinity, Infinity, 0);
-        if (stopped_) break;
+        if (stopped_) {
+            // The last best move went first: a move that beat it before the stop beat it at the
+            // greater depth, and is the better answer.
+            if (depth > 1 && rootFirstDone_ && pvLength_[0] > 0 && !(pv_[0][0] == result.best)) {
+                result.pvLength = pvLength_[0];
+                std::copy_n(pv_[0].begin(), pvLength_[0], result.pv.begin());
+                result.best = result.pv[0];
+            }
+            break;
+        }
         result.score = sideSign(root.toMove()) * score;
         result.depth = depth;
         result.pvLength = std::max(pvLength_[0], 1);
@@ -220,7 +233,8 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         if (actions.size() == 1 && timed_) break;
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish.
-        if (timed_ && spent * 5 > std::chrono::milliseconds(limits.milliseconds) * 2) break;
+        // What an unfinished one finds still counts (above), so it may start until half the time is gone.
+        if (timed_ && spent * 2 > std::chrono::milliseconds(limits.milliseconds)) break;
     }
     result.nodes = nodes_;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
