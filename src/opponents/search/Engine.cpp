@@ -11,6 +11,8 @@ namespace quarnix::search {
 namespace {
 
 constexpr int Infinity = WinScore + 1;
+// Mills played out beyond the depth, at most.
+constexpr int QuiescenceTurns = 4;
 
 // Won and lost games keep their distance from the node they were found at, not from the root.
 int toTable(int score, int ply) {
@@ -108,10 +110,20 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
             (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
             return -sign * contempt_;
     }
-    if (depth <= 0 || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
+    if (depth <= -QuiescenceTurns || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
+
+    // Past the depth only mills are played out, so that no leaf is judged with a mill about to close;
+    // the side to move may also stay with what it has.
+    const bool quiescent = depth <= 0;
+    int best = -Infinity;
+    if (quiescent && !position.removing()) {
+        best = sign * evaluate(position, rootSeat_);
+        if (best >= beta) return best;
+        alpha = std::max(alpha, best);
+    }
 
     const std::uint64_t key = position.key();
-    const TableEntry* entry = table_.probe(key);
+    const TableEntry* entry = quiescent ? nullptr : table_.probe(key);
     const bool pvNode = beta - alpha > 1;
     if (entry && !pvNode && entry->depth >= depth) {
         const int score = fromTable(entry->score, ply);
@@ -122,12 +134,21 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
 
     ActionList actions;
     position.legalActions(actions);
+    if (quiescent && !position.removing()) {
+        const MillBoard& board = position.board();
+        int kept = 0;
+        for (int i = 0; i < actions.size(); ++i) {
+            const Move& a = actions[static_cast<std::size_t>(i)];
+            if (closesMill(board, a.seat, a.to, a.from)) actions[static_cast<std::size_t>(kept++)] = a;
+        }
+        if (kept == 0) return best;
+        actions.resize(kept);
+    }
     if (actions.empty()) return sign * evaluate(position, rootSeat_);
     std::array<int, MaxActions> scores;
     order(position, actions, entry, ply, scores);
 
     const int alphaAtStart = alpha;
-    int best = -Infinity;
     Move bestMove = actions[0];
     for (int i = 0; i < actions.size(); ++i) {
         // Best first, picked as we go: a cut-off usually comes long before the list is sorted.
@@ -168,6 +189,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
         for (int next = ply + 1; next < pvLength_[ply + 1]; ++next) pv_[ply][next] = pv_[ply + 1][next];
         pvLength_[ply] = std::max(pvLength_[ply + 1], ply + 1);
         if (alpha >= beta) {
+            if (quiescent) break;
             if (action.kind != MoveKind::Removal && !(action == killers_[ply][0])) {
                 killers_[ply][1] = killers_[ply][0];
                 killers_[ply][0] = action;
@@ -177,6 +199,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
             break;
         }
     }
+    if (quiescent) return best;
     const Bound bound = best <= alphaAtStart ? Bound::Upper : best >= beta ? Bound::Lower : Bound::Exact;
     table_.store(key, toTable(best, ply), depth, bound, &bestMove);
     return best;
@@ -233,8 +256,9 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         if (actions.size() == 1 && timed_) break;
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish.
-        // What an unfinished one finds still counts (above), so it may start until half the time is gone.
-        if (timed_ && spent * 2 > std::chrono::milliseconds(limits.milliseconds)) break;
+        // What an unfinished one finds still counts (above), so it may start until almost half the time
+        // is gone.
+        if (timed_ && spent * 20 > std::chrono::milliseconds(limits.milliseconds) * 9) break;
     }
     result.nodes = nodes_;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
