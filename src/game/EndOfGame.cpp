@@ -14,10 +14,15 @@ constexpr const char* winEvents[] = {"WinAgainEasy", "WinAgainMedium", "WinAgain
                                      "WinAgainChallenging"};
 }
 
+// Against the computer the draw is put to the person, so it is judged only when their turn begins.
+int Main::drawJudgedSeat() const {
+    if (!SessionData::onlinegame && SessionData::CountofPlayer == 2 && againstComputer())
+        return boardControl.myPlayerNumber;
+    return -1;
+}
+
 bool Main::Draw() {
-    if (!SessionData::onlinegame && SessionData::CountofPlayer == 2 && againstComputer() &&
-        Playerturn != boardControl.myPlayerNumber)
-        return false;
+    if (const int judged = drawJudgedSeat(); judged >= 0 && Playerturn != judged) return false;
     if (RoundWithoutMills > (SessionData::CountofPlayer == 3 ? 21 : 16)) return true;
     const auto sameOwners = [this](const FieldGrid& grid) {
         for (int point = 0; point < FieldSize; ++point)

@@ -141,6 +141,7 @@ class Main : public platform::Screen, public GameView {
     int winnerSeat() const;
     std::optional<platform::GameFacts> gameFacts() const override;
     const std::vector<FieldGrid>& positionHistory() const override { return OldRounds; }
+    int drawJudgedSeat() const override;
     // Timed work that dies with the screen: a callback due after the controller is gone never runs.
     void after(platform::Millis delay, std::function<void()> fn);
     // Asks the engine for another screen ("Menu" or "Game"); this screen's start stops there.

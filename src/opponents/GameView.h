@@ -19,6 +19,9 @@ class GameView : public MillBoard {
     virtual RuleOptions ruleOptions() const = 0;
     // The positions after every move so far, for repetition checks.
     virtual const std::vector<FieldGrid>& positionHistory() const = 0;
+    // The seat at the start of whose turns the game judges a draw (repetition, turns without a
+    // mill), −1 for every seat's: a searching opponent must not count on a draw the game never calls.
+    virtual int drawJudgedSeat() const { return -1; }
 
     virtual RemovalRights PlayerToSteal(int Min) = 0;
     virtual void SetStoneTo(int StoneNumber, int NewFieldPos, int PlayerNumber, bool undo = false,

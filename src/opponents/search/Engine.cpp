@@ -11,6 +11,8 @@ namespace quarnix::search {
 namespace {
 
 constexpr int Infinity = WinScore + 1;
+// Mills played out beyond the depth, at most.
+constexpr int QuiescenceTurns = 4;
 
 // Won and lost games keep their distance from the node they were found at, not from the root.
 int toTable(int score, int ply) {
@@ -104,13 +106,24 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
         default:
             break;
         }
-        if (ply > 0 && (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
+        if (ply > 0 && position.drawJudgedHere() &&
+            (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
             return -sign * contempt_;
     }
-    if (depth <= 0 || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
+    if (depth <= -QuiescenceTurns || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
+
+    // Past the depth only mills are played out, so that no leaf is judged with a mill about to close;
+    // the side to move may also stay with what it has.
+    const bool quiescent = depth <= 0;
+    int best = -Infinity;
+    if (quiescent && !position.removing()) {
+        best = sign * evaluate(position, rootSeat_);
+        if (best >= beta) return best;
+        alpha = std::max(alpha, best);
+    }
 
     const std::uint64_t key = position.key();
-    const TableEntry* entry = table_.probe(key);
+    const TableEntry* entry = quiescent ? nullptr : table_.probe(key);
     const bool pvNode = beta - alpha > 1;
     if (entry && !pvNode && entry->depth >= depth) {
         const int score = fromTable(entry->score, ply);
@@ -121,12 +134,21 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
 
     ActionList actions;
     position.legalActions(actions);
+    if (quiescent && !position.removing()) {
+        const MillBoard& board = position.board();
+        int kept = 0;
+        for (int i = 0; i < actions.size(); ++i) {
+            const Move& a = actions[static_cast<std::size_t>(i)];
+            if (closesMill(board, a.seat, a.to, a.from)) actions[static_cast<std::size_t>(kept++)] = a;
+        }
+        if (kept == 0) return best;
+        actions.resize(kept);
+    }
     if (actions.empty()) return sign * evaluate(position, rootSeat_);
     std::array<int, MaxActions> scores;
     order(position, actions, entry, ply, scores);
 
     const int alphaAtStart = alpha;
-    int best = -Infinity;
     Move bestMove = actions[0];
     for (int i = 0; i < actions.size(); ++i) {
         // Best first, picked as we go: a cut-off usually comes long before the list is sorted.
@@ -156,6 +178,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
                 score = searchChild(alpha, beta, childDepth);
         }
         if (stopped_) return 0;
+        if (ply == 0 && i == 0) rootFirstDone_ = action == rootPrevious_;
 
         if (score <= best) continue;
         best = score;
@@ -166,6 +189,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
         for (int next = ply + 1; next < pvLength_[ply + 1]; ++next) pv_[ply][next] = pv_[ply + 1][next];
         pvLength_[ply] = std::max(pvLength_[ply + 1], ply + 1);
         if (alpha >= beta) {
+            if (quiescent) break;
             if (action.kind != MoveKind::Removal && !(action == killers_[ply][0])) {
                 killers_[ply][1] = killers_[ply][0];
                 killers_[ply][0] = action;
@@ -175,6 +199,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
             break;
         }
     }
+    if (quiescent) return best;
     const Bound bound = best <= alphaAtStart ? Bound::Upper : best >= beta ? Bound::Lower : Bound::Exact;
     table_.store(key, toTable(best, ply), depth, bound, &bestMove);
     return best;
@@ -206,8 +231,19 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
 
     const int maxDepth = std::clamp(limits.depth, 1, MaxPly - 4);
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        rootFirstDone_ = false;
+        rootPrevious_ = result.best;
         const int score = negamax(root, depth, -Infinity, Infinity, 0);
-        if (stopped_) break;
+        if (stopped_) {
+            // The last best move went first: a move that beat it before the stop beat it at the
+            // greater depth, and is the better answer.
+            if (depth > 1 && rootFirstDone_ && pvLength_[0] > 0 && !(pv_[0][0] == result.best)) {
+                result.pvLength = pvLength_[0];
+                std::copy_n(pv_[0].begin(), pvLength_[0], result.pv.begin());
+                result.best = result.pv[0];
+            }
+            break;
+        }
         result.score = sideSign(root.toMove()) * score;
         result.depth = depth;
         result.pvLength = std::max(pvLength_[0], 1);
@@ -220,7 +256,9 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         if (actions.size() == 1 && timed_) break;
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish.
-        if (timed_ && spent * 5 > std::chrono::milliseconds(limits.milliseconds) * 2) break;
+        // What an unfinished one finds still counts (above), so it may start until almost half the time
+        // is gone.
+        if (timed_ && spent * 20 > std::chrono::milliseconds(limits.milliseconds) * 9) break;
     }
     result.nodes = nodes_;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

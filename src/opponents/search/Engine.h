@@ -82,6 +82,9 @@ class Engine {
     std::chrono::steady_clock::time_point deadline_;
     bool timed_ = false;
     bool stopped_ = false;
+    // The iteration's first root move was the last one's best and is searched to the end.
+    bool rootFirstDone_ = false;
+    Move rootPrevious_;
     std::atomic<bool> stopRequested_{false};
 };
 

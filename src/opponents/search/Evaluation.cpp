@@ -3,6 +3,7 @@
 #include "opponents/search/MillTable.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 
 namespace quarnix::search {
@@ -15,11 +16,13 @@ struct Weights {
     static constexpr int openMillReachable = 24;
     static constexpr int openMillStuck = 6;
     static constexpr int openMillJumping = 30;
-    static constexpr int doubleMill = 45;
+    static constexpr int doubleMill = 90;
     static constexpr int freeStep = 4;
     // An empty point next to the seat's pieces: the other side must fill every one to block it.
     static constexpr int liberty = 6;
-    static constexpr int blockedPiece = 12;
+    static constexpr int blockedPiece = 18;
+    // A seat of two with few steps left is close to the loss of a blocked seat: by the steps it has.
+    static constexpr std::array<int, 5> fewSteps = {0, 90, 50, 25, 10};
     // Per liberty short of what the other side can still fill with its pieces in hand and spare.
     static constexpr int fewLiberties = 30;
     // An empty point on two mills that each hold one own piece and nothing else: placing there makes
@@ -68,6 +71,8 @@ int mobility(const SearchPosition& position, int seat, bool placing) {
     }
     const int reach = static_cast<int>(liberties.count());
     score += Weights::freeStep * steps + Weights::liberty * reach;
+    if (position.seats() == 2 && !placing && steps < static_cast<int>(Weights::fewSteps.size()))
+        score -= Weights::fewSteps[static_cast<std::size_t>(steps)];
     if (position.seats() == 2 && (!placing || piecesInHand(board, seat) <= 2)) {
         const int fillers = piecesInHand(board, 1 - seat);
         score -= Weights::fewLiberties * std::max(0, 4 + fillers - reach);

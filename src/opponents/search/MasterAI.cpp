@@ -63,8 +63,9 @@ void MasterAI::YourTurn() {
     if (!pool_) pool_ = std::make_unique<rating::WorkerPool>(1);
     plannedRemovals_.clear();
     engine_->setHistory(search::ownerKeys(main_->positionHistory(), main_->FieldSize));
-    auto job = std::make_shared<Job>(search::SearchPosition(*main_, main_->ruleOptions(), seat_),
-                                     main_->Field, limits(), ++generation_);
+    search::SearchPosition root(*main_, main_->ruleOptions(), seat_);
+    root.judgeDrawsAt(main_->drawJudgedSeat());
+    auto job = std::make_shared<Job>(std::move(root), main_->Field, limits(), ++generation_);
 
     runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
         try {
@@ -106,6 +107,7 @@ void MasterAI::Steal(int) {
     // Nothing owed: the game passes the turn itself.
     if (phase.over()) return;
     search::SearchPosition position = search::SearchPosition::inRemoval(*main_, options, seat_, phase);
+    position.judgeDrawsAt(main_->drawJudgedSeat());
 
     const search::RemovalList chosen = search::removalsFor(*engine_, position, plannedRemovals_);
     plannedRemovals_.clear();

@@ -22,6 +22,7 @@ std::uint64_t SearchPosition::key() const {
     std::uint64_t key = owners_ ^ zobrist.toMove[toMove_];
     for (int seat = 0; seat < seats_; ++seat)
         key ^= zobrist.placed[seat][std::clamp(board_.StonesSet[seat], 0, PiecesPerSeatSlot)];
+    key ^= zobrist.quietTurns[static_cast<std::size_t>(std::clamp(board_.RoundWithoutMills, 0, 31))];
     if (removing())
         for (int seat = 0; seat < 3; ++seat) {
             const auto owed = std::count(removal_.left.seats.begin(), removal_.left.seats.end(), seat);

@@ -34,12 +34,17 @@ class SearchPosition {
 
     // Owners only: the game's repetition rule compares nothing else.
     std::uint64_t ownersKey() const { return owners_; }
-    // Everything the future depends on: owners, side to move, pieces to place, removals owed.
+    // Everything the future depends on: owners, side to move, pieces to place, removals owed, and the
+    // turns without a mill (the draw they run towards).
     std::uint64_t key() const;
 
     // The outcome for `seat` at the start of a turn, before any draw by repetition.
     Outcome outcomeFor(int seat) const;
     bool drawnByQuietTurns() const;
+    // Where the game calls draws only at one seat's turns (a game against the computer), a
+    // repetition or the turns without a mill end nothing at the other's.
+    void judgeDrawsAt(int seat) { drawSeat_ = seat; }
+    bool drawJudgedHere() const { return drawSeat_ < 0 || drawSeat_ == toMove_; }
 
     void legalActions(ActionList& out) const;
     // Plays a legal action: a move, or one removal of a phase.
@@ -59,6 +64,7 @@ class SearchPosition {
     int toMove_ = 0;
     RemovalPhase removal_;
     std::uint64_t owners_ = 0;
+    int drawSeat_ = -1;
 };
 
 } // namespace quarnix::search

@@ -16,6 +16,8 @@ struct ZobristKeys {
     std::array<std::array<std::uint64_t, PiecesPerSeatSlot + 1>, 3> placed{};
     // Indexed by how many removals the mover still owes each seat (at most 7 told apart).
     std::array<std::array<std::uint64_t, 8>, 3> removalsOwed{};
+    // Indexed by the turns played without a mill: the draw it runs towards changes a node's value.
+    std::array<std::uint64_t, 32> quietTurns{};
 };
 
 namespace detail {
@@ -35,6 +37,7 @@ constexpr ZobristKeys makeKeys() {
         for (auto& key : row) key = splitMix(state);
     for (auto& row : keys.removalsOwed)
         for (auto& key : row) key = splitMix(state);
+    for (auto& key : keys.quietTurns) key = splitMix(state);
     return keys;
 }
 } // namespace detail

@@ -95,6 +95,29 @@ TEST(SearchEngine, TakesTheRepetitionThatSavesALostGameAndAvoidsItWhenAhead) {
     EXPECT_GT(ahead.score, search::PieceValue);
 }
 
+// Against the computer the game calls a draw only when the person's turn begins. X's step makes it
+// the seventeenth turn without a mill: a draw where every turn is judged, but where only X's are,
+// O closes 0-1-2 from 3 first and X is down to two.
+TEST(SearchEngine, TurnsWithoutAMillEndTheGameOnlyWhereTheGameJudgesThem) {
+    MillBoard board = boardFromText(0, "OO.O.X.. ......X. .......X", 9);
+    board.RoundWithoutMills = 16;
+    const RuleOptions options = optionsFor(0, false);
+
+    SearchPosition everySeat(board, options, 0);
+    const SearchResult drawn = best(everySeat);
+    EXPECT_EQ(drawn.score, 0);
+
+    SearchPosition onlyX = everySeat;
+    onlyX.judgeDrawsAt(0);
+    const SearchResult lost = best(onlyX);
+    EXPECT_LT(lost.score, -search::WinBound);
+
+    // The turns without a mill change what a position is worth, so the table must tell them apart.
+    MillBoard fresh = board;
+    fresh.RoundWithoutMills = 0;
+    EXPECT_NE(SearchPosition(fresh, options, 0).key(), everySeat.key());
+}
+
 TEST(SearchEngine, AnyBudgetGivesALegalMoveAndTheSameNodeBudgetTheSameAnswer) {
     const MillBoard board = boardFromText(0, "XX.O.... .XO.O... ..X.O...", 9, {4, 4, 0});
     const SearchPosition position(board, optionsFor(0), 0);
