@@ -2,6 +2,7 @@
 
 #include "opponents/search/Evaluation.h"
 #include "opponents/search/MillTable.h"
+#include "opponents/search/ThreeSeatEvaluation.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,8 +12,6 @@ namespace quarnix::search {
 namespace {
 
 constexpr int Infinity = WinScore + 1;
-// A game of three is drawn after this many turns without a mill.
-constexpr int QuietTurnsToDraw = 22;
 // Told apart from the two-sided search's entries of the same position: a best-reply value assumes
 // one opponent sits out, the two-sided one that both move.
 constexpr std::uint64_t BestReplyKey = 0x6B3A9E0D5C217F48ULL;
@@ -41,15 +40,6 @@ bool threeSeatsInPlay(const SearchPosition& position) {
 ThreeSeatSearch::ThreeSeatSearch(TranspositionTable& table, const std::atomic<bool>& stopRequested,
                                  std::span<const std::uint64_t> gameHistory, int contempt)
     : table_(table), stopRequested_(stopRequested), gameHistory_(gameHistory), contempt_(contempt) {}
-
-int ThreeSeatSearch::value(const SearchPosition& position) const {
-    // Three seats that all block each other's mills play on to the draw for turns without a mill
-    // long before the search sees it: each turn without one costs the root seat a share of what the
-    // draw costs it, so a line with a mill soon (and the count back at 0) is worth more than one
-    // with the same pieces later.
-    const int quietTurns = std::clamp(position.board().RoundWithoutMills, 0, QuietTurnsToDraw);
-    return evaluate(position, rootSeat_) - contempt_ * quietTurns / QuietTurnsToDraw;
-}
 
 bool ThreeSeatSearch::outOfBudget() {
     if (stopRequested_.load(std::memory_order_relaxed)) return true;
@@ -148,7 +138,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
         if (ply > 0 && (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
             return -sign * contempt_;
     }
-    if (depth <= 0 || ply >= MaxPly - 1) return sign * value(position);
+    if (depth <= 0 || ply >= MaxPly - 1) return sign * evaluateThreeSeats(position, rootSeat_, contempt_);
 
     const std::uint64_t key = position.key() ^ BestReplyKey;
     const TableEntry* entry = table_.probe(key);
@@ -165,7 +155,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
     if (actions.empty()) {
         // The root seat with no move is out; opponents with none would be taken off in turn.
         if (position.toMove() == rootSeat_ && !position.removing()) return -(WinScore - ply);
-        return sign * value(position);
+        return sign * evaluateThreeSeats(position, rootSeat_, contempt_);
     }
     std::array<int, MaxReplies> scores;
     order(position, actions, entry, ply, scores);

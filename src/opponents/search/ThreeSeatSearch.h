@@ -39,8 +39,6 @@ class ThreeSeatSearch {
                std::array<int, MaxReplies>& scores) const;
     SearchPosition after(const SearchPosition& position, const Move& action) const;
     int repetitions(std::uint64_t owners, int ply) const;
-    // The evaluation for the root seat, the turns already gone without a mill counted against it.
-    int value(const SearchPosition& position) const;
     bool outOfBudget();
     int sideSign(const SearchPosition& position) const { return position.toMove() == rootSeat_ ? 1 : -1; }
 

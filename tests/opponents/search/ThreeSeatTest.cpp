@@ -58,6 +58,7 @@ TEST(ThreeSeatSearch, FindsTheKnownBestMove) {
         int from;
         int to;
         int robbedSeat; // whose piece the first removal takes; −1: no removal
+        int quietTurns = 0;
     };
     const Case cases[] = {
         // 13→0 closes 11-0-1 now, or O, down to three and jumping, fills 0.
@@ -65,12 +66,17 @@ TEST(ThreeSeatSearch, FindsTheKnownBestMove) {
         // # closes 26-13-0 by 12→13 on its turn (O cannot reach 13): X must step in first.
         {"block of the second opponent's mill", hexagon({14, 20, 30, 5, 9}, {16, 22, 35, 2}, {26, 0, 12, 33}),
          true, 14, 13, -1},
+        // The same mill, unstoppable with O on four, waits for nothing: two more turns without a mill
+        // and the game is drawn.
+        {"the mill before the draw", hexagon({11, 1, 13, 20, 30}, {4, 8, 16, 33}, {6, 10, 18, 28}), true, 13,
+         0, -1, 20},
         // The mill may rob either seat: O's third piece ends O, a piece of # only weakens it.
         {"a seat knocked out", hexagon({11, 1, 13, 20, 30}, {4, 8, 16}, {6, 10, 18, 28, 25, 22}), false, 13,
          0, 1},
     };
     for (const Case& c : cases) {
-        const MillBoard board = boardFromText(HexagonBoard, c.drawing, PiecesOfThree);
+        MillBoard board = boardFromText(HexagonBoard, c.drawing, PiecesOfThree);
+        board.RoundWithoutMills = c.quietTurns;
         const SearchPosition position(board, threeSeats(c.fairPlay), 0);
         ASSERT_TRUE(search::threeSeatsInPlay(position)) << c.name;
         const SearchResult result = searchFor(position, 300'000);
