@@ -21,7 +21,11 @@ using ReplyList = FixedList<Move, MaxReplies>;
 // the game runs into the draw for turns without a mill; max-n plays each seat for itself but prunes
 // hardly anything, and three plies are all it sees in a move's time. Best reply keeps alpha-beta's
 // cut-offs, so it looks twice as far, and it still answers the strongest opponent move, which is
-// what keeps the root seat out of the others' mills.
+// what keeps the root seat out of the others' mills. Its optimism is what makes the seat press: it
+// takes a double threat as a mill, and against opponents that do not always block both, it often is.
+// The form in which the other opponent plays its likeliest move instead of sitting out (every
+// position one the game can reach) blocked the root seat's threats as thoroughly as paranoid search
+// and drew more games against the level-5 line-up, so it was left.
 class ThreeSeatSearch {
   public:
     // The engine's table (its entries are keyed apart from the two-sided search's), its stop flag,
