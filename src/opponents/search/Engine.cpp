@@ -2,6 +2,7 @@
 
 #include "opponents/search/Evaluation.h"
 #include "opponents/search/MillTable.h"
+#include "opponents/search/ThreeSeatSearch.h"
 
 #include <algorithm>
 #include <utility>
@@ -206,6 +207,14 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
 }
 
 SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limits, int perspective) {
+    // While all three seats of a game of three play, the best-reply search has it (ThreeSeatSearch.h
+    // says why); with a seat out the game is two-sided again.
+    if (threeSeatsInPlay(root)) {
+        stopRequested_.store(false, std::memory_order_relaxed);
+        ThreeSeatSearch three(table_, stopRequested_,
+                              {gameHistory_.data(), static_cast<std::size_t>(gameHistoryLength_)}, contempt_);
+        return three.search(root, limits, perspective >= 0 ? perspective : root.toMove());
+    }
     const auto start = std::chrono::steady_clock::now();
     stopRequested_.store(false, std::memory_order_relaxed);
     stopped_ = false;

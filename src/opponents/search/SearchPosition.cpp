@@ -130,4 +130,10 @@ int SearchPosition::seatAfter(int seat) const {
     return next;
 }
 
+void SearchPosition::handTurnTo(int seat, int turnsPassedOver) {
+    removal_.end();
+    toMove_ = seat;
+    if (board_.StonesSet[seats_ - 1] == board_.PlayerStones) board_.RoundWithoutMills += turnsPassedOver;
+}
+
 } // namespace quarnix::search

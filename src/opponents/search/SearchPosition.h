@@ -49,6 +49,9 @@ class SearchPosition {
     void legalActions(ActionList& out) const;
     // Plays a legal action: a move, or one removal of a phase.
     void play(const Move& action);
+    // Gives `seat` the start of a turn out of the game's order, for a search that lets one opponent
+    // sit a turn out; the turns passed over count towards the draw for turns without a mill.
+    void handTurnTo(int seat, int turnsPassedOver);
 
   private:
     void startRemovalPhase();

@@ -1,0 +1,155 @@
+// The best-reply search of a game of three on the hexagon board: positions with a known best move,
+// whole games within the rules, and the same answer for the same node budget.
+#include "common/BoardText.h"
+#include "opponents/search/Evaluation.h"
+#include "opponents/search/ThreeSeatSearch.h"
+#include "opponents/search/TurnChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace quarnix::testing {
+namespace {
+
+using search::Engine;
+using search::SearchLimits;
+using search::SearchPosition;
+using search::SearchResult;
+
+constexpr int HexagonBoard = 1;
+constexpr int PiecesOfThree = 9;
+
+RuleOptions threeSeats(bool fairPlay = true) {
+    RuleOptions options;
+    options.board = HexagonBoard;
+    options.CountofPlayer = 3;
+    options.Jump = true;
+    options.FairPlay = fairPlay;
+    return options;
+}
+
+// Board 1's 36 points from the pieces of seat 0 (X), 1 (O) and 2 (#).
+std::string hexagon(std::initializer_list<int> x, std::initializer_list<int> o,
+                    std::initializer_list<int> hash) {
+    std::string text(36, '.');
+    for (int point : x) text[static_cast<std::size_t>(point)] = 'X';
+    for (int point : o) text[static_cast<std::size_t>(point)] = 'O';
+    for (int point : hash) text[static_cast<std::size_t>(point)] = '#';
+    return text;
+}
+
+SearchResult searchFor(const SearchPosition& position, long long nodes) {
+    Engine engine(4);
+    engine.setContempt(150);
+    SearchLimits limits;
+    limits.nodes = nodes;
+    return engine.search(position, limits);
+}
+
+// The outer ring is 0–11, the middle 12–23, the inner 24–35; the spokes run 0-13-26, 2-15-28 and so
+// on, and every ring mill is centred on a spoke point (11-0-1, 1-2-3, …).
+TEST(ThreeSeatSearch, FindsTheKnownBestMove) {
+    struct Case {
+        const char* name;
+        std::string drawing;
+        bool fairPlay;
+        int from;
+        int to;
+        int robbedSeat; // whose piece the first removal takes; −1: no removal
+        int quietTurns = 0;
+    };
+    const Case cases[] = {
+        // 13→0 closes 11-0-1 now, or O, down to three and jumping, fills 0.
+        {"mill in one", hexagon({11, 1, 13, 20, 30}, {4, 8, 16}, {6, 10, 18, 28}), true, 13, 0, -1},
+        // # closes 26-13-0 by 12→13 on its turn (O cannot reach 13): X must step in first.
+        {"block of the second opponent's mill", hexagon({14, 20, 30, 5, 9}, {16, 22, 35, 2}, {26, 0, 12, 33}),
+         true, 14, 13, -1},
+        // The same mill, unstoppable with O on four, waits for nothing: two more turns without a mill
+        // and the game is drawn.
+        {"the mill before the draw", hexagon({11, 1, 13, 20, 30}, {4, 8, 16, 33}, {6, 10, 18, 28}), true, 13,
+         0, -1, 20},
+        // The mill may rob either seat: O's third piece ends O, a piece of # only weakens it.
+        {"a seat knocked out", hexagon({11, 1, 13, 20, 30}, {4, 8, 16}, {6, 10, 18, 28, 25, 22}), false, 13,
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        MillBoard board = boardFromText(HexagonBoard, c.drawing, PiecesOfThree);
+        board.RoundWithoutMills = c.quietTurns;
+        const SearchPosition position(board, threeSeats(c.fairPlay), 0);
+        ASSERT_TRUE(search::threeSeatsInPlay(position)) << c.name;
+        const SearchResult result = searchFor(position, 300'000);
+        ASSERT_TRUE(result.found) << c.name;
+        EXPECT_EQ(result.best.from, c.from) << c.name;
+        EXPECT_EQ(result.best.to, c.to) << c.name;
+        EXPECT_TRUE(isLegal(board, result.best, threeSeats(c.fairPlay))) << c.name;
+        if (c.robbedSeat >= 0) {
+            const search::RemovalList removals = search::plannedRemovals(result);
+            ASSERT_FALSE(removals.empty()) << c.name;
+            EXPECT_EQ(board.ownerOf(removals[0].from), c.robbedSeat) << c.name;
+        }
+    }
+}
+
+// Every seat searched by the best-reply search while all three play (the engine hands it over),
+// from the empty board to the end, under different removal rules: each action is one the rules
+// allow, it is the seat to move's own, and a fixed node budget gives the same game every time.
+TEST(ThreeSeatSearch, PlaysWholeGamesWithinTheRulesAndTheSameGameForTheSameBudget) {
+    struct Case {
+        bool fairPlay;
+        bool multiSteal;
+        bool crackMills;
+    };
+    for (const Case& c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, true}}) {
+        RuleOptions options = threeSeats(c.fairPlay);
+        options.MultiSteal = c.multiSteal;
+        options.CrackMills = c.crackMills;
+        std::vector<Move> played[2];
+        for (auto& game : played) {
+            MillBoard board;
+            board.useGeometry(geometryOf(HexagonBoard), PiecesOfThree);
+            for (int seat = 0; seat < 3; ++seat) board.CurrentPlayerStones[seat] = PiecesOfThree;
+            SearchPosition position(board, options, 0);
+            Engine engine(1);
+            SearchLimits limits;
+            limits.nodes = 2'000;
+            for (int ply = 0; ply < 300; ++ply) {
+                if (!position.removing() &&
+                    (position.outcomeFor(position.toMove()) != search::Outcome::Playing ||
+                     position.drawnByQuietTurns()))
+                    break;
+                const SearchResult result = engine.search(position, limits);
+                ASSERT_TRUE(result.found) << "ply " << ply;
+                search::ActionList legal;
+                position.legalActions(legal);
+                ASSERT_TRUE(legal.contains(result.best)) << "ply " << ply;
+                ASSERT_EQ(result.best.seat, position.toMove()) << "ply " << ply;
+                game.push_back(result.best);
+                position.play(result.best);
+            }
+            EXPECT_GT(game.size(), 3u * PiecesOfThree) << "the game ended while placing";
+        }
+        EXPECT_EQ(played[0], played[1]) << "fair play " << c.fairPlay;
+    }
+}
+
+// A search asked from an opponent's turn (as the analysis does) answers with that opponent's move
+// and scores it for the seat it was asked for.
+TEST(ThreeSeatSearch, AnswersForTheSeatToMoveWhoeverItScoresFor) {
+    const MillBoard board = boardFromText(
+        HexagonBoard, hexagon({14, 20, 30, 5, 9}, {16, 22, 35, 2}, {26, 0, 12, 33}), PiecesOfThree);
+    const SearchPosition position(board, threeSeats(false), 2);
+    Engine engine(4);
+    SearchLimits limits;
+    limits.nodes = 100'000;
+    const SearchResult forX = engine.search(position, limits, 0);
+    ASSERT_TRUE(forX.found);
+    EXPECT_EQ(forX.best.seat, 2);
+    // # closes 26-13-0 at once and, without fair play, takes a piece of X: bad for X.
+    EXPECT_EQ(forX.best.to, 13);
+    EXPECT_LT(forX.score, -search::PieceValue / 2);
+}
+
+} // namespace
+} // namespace quarnix::testing
