@@ -15,14 +15,6 @@ constexpr int Infinity = WinScore + 1;
 // Mills played out beyond the depth, at most.
 constexpr int QuiescenceTurns = 4;
 
-// Won and lost games keep their distance from the node they were found at, not from the root.
-int toTable(int score, int ply) {
-    return score > WinBound ? score + ply : score < -WinBound ? score - ply : score;
-}
-int fromTable(int score, int ply) {
-    return score > WinBound ? score - ply : score < -WinBound ? score + ply : score;
-}
-
 std::size_t slot(int point) {
     return static_cast<std::size_t>(point + 1);
 }
@@ -49,14 +41,13 @@ bool Engine::outOfBudget() {
     return timed_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= deadline_;
 }
 
-int Engine::repetitions(std::uint64_t owners, int ply) const {
-    int count = 0;
-    for (int i = 0; i < gameHistoryLength_; ++i)
-        if (gameHistory_[i] == owners) ++count;
+int SearchPath::repetitions(std::span<const std::uint64_t> game, std::uint64_t ownersKey, int ply) const {
+    int count = static_cast<int>(std::count(game.begin(), game.end(), ownersKey));
     // The root stands in the game's history already when the game gave it.
-    const bool rootKnown = gameHistoryLength_ > 0 && gameHistory_[gameHistoryLength_ - 1] == path_[0];
+    const bool rootKnown = !game.empty() && game.back() == owners[0];
     for (int i = rootKnown ? 1 : 0; i < ply; ++i)
-        if (pathIsTurnStart_[i] && path_[i] == owners) ++count;
+        if (turnStart[static_cast<std::size_t>(i)] && owners[static_cast<std::size_t>(i)] == ownersKey)
+            ++count;
     return count;
 }
 
@@ -96,8 +87,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
     if (stopped_) return 0;
 
     const int sign = sideSign(position.toMove());
-    path_[ply] = position.ownersKey();
-    pathIsTurnStart_[ply] = !position.removing();
+    path_.enter(ply, position.ownersKey(), !position.removing());
     if (!position.removing()) {
         switch (position.outcomeFor(rootSeat_)) {
         case Outcome::Won:
@@ -108,7 +98,8 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
             break;
         }
         if (ply > 0 && position.drawJudgedHere() &&
-            (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
+            (position.drawnByQuietTurns() ||
+             path_.repetitions(gameHistory(), position.ownersKey(), ply) >= 2))
             return -sign * contempt_;
     }
     if (depth <= -QuiescenceTurns || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
@@ -127,7 +118,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
     const TableEntry* entry = quiescent ? nullptr : table_.probe(key);
     const bool pvNode = beta - alpha > 1;
     if (entry && !pvNode && entry->depth >= depth) {
-        const int score = fromTable(entry->score, ply);
+        const int score = scoreFromTable(entry->score, ply);
         if (entry->bound == Bound::Exact || (entry->bound == Bound::Lower && score >= beta) ||
             (entry->bound == Bound::Upper && score <= alpha))
             return score;
@@ -202,7 +193,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
     }
     if (quiescent) return best;
     const Bound bound = best <= alphaAtStart ? Bound::Upper : best >= beta ? Bound::Lower : Bound::Exact;
-    table_.store(key, toTable(best, ply), depth, bound, &bestMove);
+    table_.store(key, scoreToTable(best, ply), depth, bound, &bestMove);
     return best;
 }
 
@@ -211,8 +202,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
     // says why); with a seat out the game is two-sided again.
     if (threeSeatsInPlay(root)) {
         stopRequested_.store(false, std::memory_order_relaxed);
-        ThreeSeatSearch three(table_, stopRequested_,
-                              {gameHistory_.data(), static_cast<std::size_t>(gameHistoryLength_)}, contempt_);
+        ThreeSeatSearch three(table_, stopRequested_, gameHistory(), contempt_);
         return three.search(root, limits, perspective >= 0 ? perspective : root.toMove());
     }
     const auto start = std::chrono::steady_clock::now();

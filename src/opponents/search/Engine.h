@@ -15,6 +15,21 @@ inline constexpr int MaxPly = 64;
 // Owner hashes of the game's recent positions (the game keeps at most seven turns per seat).
 inline constexpr int MaxHistory = 32;
 
+// The positions on a search's way from its root, for the repetition rule: a position counts where a
+// turn starts, not in the middle of a removal.
+struct SearchPath {
+    std::array<std::uint64_t, MaxPly> owners{};
+    std::array<bool, MaxPly> turnStart{};
+
+    void enter(int ply, std::uint64_t ownersKey, bool startsTurn) {
+        owners[static_cast<std::size_t>(ply)] = ownersKey;
+        turnStart[static_cast<std::size_t>(ply)] = startsTurn;
+    }
+    // How often `ownersKey` stood before: in the game (its recent owner hashes, oldest first) and
+    // on the way to `ply`.
+    int repetitions(std::span<const std::uint64_t> game, std::uint64_t ownersKey, int ply) const;
+};
+
 // When a search stops. A node budget makes it the same on every run; a time budget is for play.
 struct SearchLimits {
     long long nodes = 0;    // 0: no node budget
@@ -58,7 +73,9 @@ class Engine {
 
   private:
     int negamax(const SearchPosition& position, int depth, int alpha, int beta, int ply);
-    int repetitions(std::uint64_t owners, int ply) const;
+    std::span<const std::uint64_t> gameHistory() const {
+        return {gameHistory_.data(), static_cast<std::size_t>(gameHistoryLength_)};
+    }
     void order(const SearchPosition& position, ActionList& actions, const TableEntry* entry, int ply,
                std::array<int, MaxActions>& scores) const;
     bool outOfBudget();
@@ -72,8 +89,7 @@ class Engine {
     std::array<int, MaxPly> pvLength_{};
     std::array<std::uint64_t, MaxHistory> gameHistory_{};
     int gameHistoryLength_ = 0;
-    std::array<std::uint64_t, MaxPly> path_{};
-    std::array<bool, MaxPly> pathIsTurnStart_{};
+    SearchPath path_;
 
     int rootSeat_ = 0;
     int contempt_ = 0;

@@ -16,13 +16,6 @@ constexpr int Infinity = WinScore + 1;
 // one opponent sits out, the two-sided one that both move.
 constexpr std::uint64_t BestReplyKey = 0x6B3A9E0D5C217F48ULL;
 
-int toTable(int score, int ply) {
-    return score > WinBound ? score + ply : score < -WinBound ? score - ply : score;
-}
-int fromTable(int score, int ply) {
-    return score > WinBound ? score - ply : score < -WinBound ? score + ply : score;
-}
-
 std::size_t slot(int point) {
     return static_cast<std::size_t>(point + 1);
 }
@@ -45,14 +38,6 @@ bool ThreeSeatSearch::outOfBudget() {
     if (stopRequested_.load(std::memory_order_relaxed)) return true;
     if (nodeBudget_ > 0 && nodes_ >= nodeBudget_) return true;
     return timed_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= deadline_;
-}
-
-int ThreeSeatSearch::repetitions(std::uint64_t owners, int ply) const {
-    int count = static_cast<int>(std::count(gameHistory_.begin(), gameHistory_.end(), owners));
-    const bool rootKnown = !gameHistory_.empty() && gameHistory_.back() == path_[0];
-    for (int i = rootKnown ? 1 : 0; i < ply; ++i)
-        if (pathIsTurnStart_[i] && path_[i] == owners) ++count;
-    return count;
 }
 
 void ThreeSeatSearch::replies(const SearchPosition& position, int ply, ReplyList& out) const {
@@ -124,8 +109,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
     if (stopped_) return 0;
 
     const int sign = sideSign(position);
-    path_[static_cast<std::size_t>(ply)] = position.ownersKey();
-    pathIsTurnStart_[static_cast<std::size_t>(ply)] = !position.removing();
+    path_.enter(ply, position.ownersKey(), !position.removing());
     if (!position.removing()) {
         switch (position.outcomeFor(rootSeat_)) {
         case Outcome::Won:
@@ -135,7 +119,8 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
         default:
             break;
         }
-        if (ply > 0 && (position.drawnByQuietTurns() || repetitions(position.ownersKey(), ply) >= 2))
+        if (ply > 0 &&
+            (position.drawnByQuietTurns() || path_.repetitions(gameHistory_, position.ownersKey(), ply) >= 2))
             return -sign * contempt_;
     }
     if (depth <= 0 || ply >= MaxPly - 1) return sign * evaluateThreeSeats(position, rootSeat_, contempt_);
@@ -144,7 +129,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
     const TableEntry* entry = table_.probe(key);
     const bool pvNode = beta - alpha > 1;
     if (entry && !pvNode && entry->depth >= depth) {
-        const int score = fromTable(entry->score, ply);
+        const int score = scoreFromTable(entry->score, ply);
         if (entry->bound == Bound::Exact || (entry->bound == Bound::Lower && score >= beta) ||
             (entry->bound == Bound::Upper && score <= alpha))
             return score;
@@ -214,7 +199,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
         }
     }
     const Bound bound = best <= alphaAtStart ? Bound::Upper : best >= beta ? Bound::Lower : Bound::Exact;
-    table_.store(key, toTable(best, ply), depth, bound, &bestMove);
+    table_.store(key, scoreToTable(best, ply), depth, bound, &bestMove);
     return best;
 }
 

@@ -42,7 +42,6 @@ class ThreeSeatSearch {
     void order(const SearchPosition& position, ReplyList& actions, const TableEntry* entry, int ply,
                std::array<int, MaxReplies>& scores) const;
     SearchPosition after(const SearchPosition& position, const Move& action) const;
-    int repetitions(std::uint64_t owners, int ply) const;
     bool outOfBudget();
     int sideSign(const SearchPosition& position) const { return position.toMove() == rootSeat_ ? 1 : -1; }
 
@@ -56,8 +55,7 @@ class ThreeSeatSearch {
     std::array<std::array<std::array<int, MaxFieldSize + 1>, MaxFieldSize + 1>, 3> history_{};
     std::array<std::array<Move, MaxPly>, MaxPly> pv_{};
     std::array<int, MaxPly> pvLength_{};
-    std::array<std::uint64_t, MaxPly> path_{};
-    std::array<bool, MaxPly> pathIsTurnStart_{};
+    SearchPath path_;
 
     int rootSeat_ = 0;
     long long nodes_ = 0;
