@@ -15,18 +15,14 @@ constexpr int Infinity = WinScore + 1;
 // Mills played out beyond the depth, at most.
 constexpr int QuiescenceTurns = 4;
 
-std::size_t slot(int point) {
-    return static_cast<std::size_t>(point + 1);
-}
-
 } // namespace
 
 Engine::Engine(int tableMegabytes) : table_(tableMegabytes) {}
 
 void Engine::clear() {
     table_.clear();
-    killers_ = {};
-    history_ = {};
+    memory_.killers = {};
+    memory_.history = {};
 }
 
 void Engine::setHistory(std::span<const std::uint64_t> ownerKeys) {
@@ -39,6 +35,37 @@ bool Engine::outOfBudget() {
     if (stopRequested_.load(std::memory_order_relaxed)) return true;
     if (nodeBudget_ > 0 && nodes_ >= nodeBudget_) return true;
     return timed_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= deadline_;
+}
+
+int MoveMemory::killerBonus(int ply, const Move& move) const {
+    const auto& killed = killers[static_cast<std::size_t>(ply)];
+    return move == killed[0] ? 400'000 : move == killed[1] ? 300'000 : 0;
+}
+
+void MoveMemory::extendLine(int ply, const Move& action) {
+    const auto at = static_cast<std::size_t>(ply);
+    pv[at][at] = action;
+    for (std::size_t next = at + 1; next < static_cast<std::size_t>(pvLength[at + 1]); ++next)
+        pv[at][next] = pv[at + 1][next];
+    pvLength[at] = std::max(pvLength[at + 1], ply + 1);
+}
+
+void MoveMemory::rememberCut(int ply, int seat, const Move& action, int depth) {
+    auto& killed = killers[static_cast<std::size_t>(ply)];
+    if (action.kind != MoveKind::Removal && !(action == killed[0])) {
+        killed[1] = killed[0];
+        killed[0] = action;
+    }
+    int& h = history[static_cast<std::size_t>(seat)][slot(action.from)][slot(action.to)];
+    h = std::min(h + depth * depth, 250'000);
+}
+
+void MoveMemory::takeRootLine(SearchResult& result) const {
+    result.pvLength = std::max(pvLength[0], 1);
+    if (pvLength[0] > 0) {
+        std::copy_n(pv[0].begin(), pvLength[0], result.pv.begin());
+        result.best = result.pv[0];
+    }
 }
 
 int SearchPath::repetitions(std::span<const std::uint64_t> game, std::uint64_t ownersKey, int ply) const {
@@ -57,7 +84,7 @@ void Engine::order(const SearchPosition& position, ActionList& actions, const Ta
     const int mover = position.toMove();
     for (int i = 0; i < actions.size(); ++i) {
         const Move& a = actions[static_cast<std::size_t>(i)];
-        int score = history_[mover][slot(a.from)][slot(a.to)];
+        int score = memory_.historyOf(mover, a);
         if (entry && entry->move.is(a)) {
             score = 1 << 30;
         } else if (a.kind == MoveKind::Removal) {
@@ -71,17 +98,14 @@ void Engine::order(const SearchPosition& position, ActionList& actions, const Ta
             if (closesMill(board, mover, a.to, a.from)) score += 1'000'000;
             for (int other = 0; other < position.seats(); ++other)
                 if (other != mover && closesMill(board, other, a.to)) score += 500'000;
-            if (a == killers_[ply][0])
-                score += 400'000;
-            else if (a == killers_[ply][1])
-                score += 300'000;
+            score += memory_.killerBonus(ply, a);
         }
         scores[static_cast<std::size_t>(i)] = score;
     }
 }
 
 int Engine::negamax(const SearchPosition& position, int depth, int alpha, int beta, int ply) {
-    pvLength_[ply] = ply;
+    memory_.startLine(ply);
     ++nodes_;
     if (outOfBudget()) stopped_ = true;
     if (stopped_) return 0;
@@ -177,17 +201,10 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
         bestMove = action;
         if (score <= alpha) continue;
         alpha = score;
-        pv_[ply][ply] = action;
-        for (int next = ply + 1; next < pvLength_[ply + 1]; ++next) pv_[ply][next] = pv_[ply + 1][next];
-        pvLength_[ply] = std::max(pvLength_[ply + 1], ply + 1);
+        memory_.extendLine(ply, action);
         if (alpha >= beta) {
             if (quiescent) break;
-            if (action.kind != MoveKind::Removal && !(action == killers_[ply][0])) {
-                killers_[ply][1] = killers_[ply][0];
-                killers_[ply][0] = action;
-            }
-            int& h = history_[position.toMove()][slot(action.from)][slot(action.to)];
-            h = std::min(h + depth * depth, 250'000);
+            memory_.rememberCut(ply, position.toMove(), action, depth);
             break;
         }
     }
@@ -214,8 +231,8 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
     deadline_ = start + std::chrono::milliseconds(limits.milliseconds);
     rootSeat_ = perspective >= 0 ? perspective : root.toMove();
     table_.newSearch();
-    killers_ = {};
-    for (auto& seat : history_)
+    memory_.killers = {};
+    for (auto& seat : memory_.history)
         for (auto& row : seat)
             for (int& h : row) h /= 4;
 
@@ -236,20 +253,13 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         if (stopped_) {
             // The last best move went first: a move that beat it before the stop beat it at the
             // greater depth, and is the better answer.
-            if (depth > 1 && rootFirstDone_ && pvLength_[0] > 0 && !(pv_[0][0] == result.best)) {
-                result.pvLength = pvLength_[0];
-                std::copy_n(pv_[0].begin(), pvLength_[0], result.pv.begin());
-                result.best = result.pv[0];
-            }
+            if (depth > 1 && rootFirstDone_ && memory_.pvLength[0] > 0 && !(memory_.pv[0][0] == result.best))
+                memory_.takeRootLine(result);
             break;
         }
         result.score = sideSign(root.toMove()) * score;
         result.depth = depth;
-        result.pvLength = std::max(pvLength_[0], 1);
-        if (pvLength_[0] > 0) {
-            std::copy_n(pv_[0].begin(), pvLength_[0], result.pv.begin());
-            result.best = result.pv[0];
-        }
+        memory_.takeRootLine(result);
         // A won or lost game found within this depth gets no better by looking further.
         if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
         if (actions.size() == 1 && timed_) break;

@@ -50,6 +50,32 @@ struct SearchResult {
     double seconds = 0;
 };
 
+// What a search learns as it goes, to order its moves and to answer: the best line from every ply,
+// two killer moves per ply, and a history of the moves that cut off, by seat.
+struct MoveMemory {
+    std::array<std::array<Move, 2>, MaxPly> killers{};
+    // [seat][from + 1][to + 1], a removal under from = its point, to = −1.
+    std::array<std::array<std::array<int, MaxFieldSize + 1>, MaxFieldSize + 1>, 3> history{};
+    std::array<std::array<Move, MaxPly>, MaxPly> pv{};
+    std::array<int, MaxPly> pvLength{};
+
+    int historyOf(int seat, const Move& move) const {
+        return history[static_cast<std::size_t>(seat)][slot(move.from)][slot(move.to)];
+    }
+    // 400'000 for the first killer at `ply`, 300'000 for the second, else 0.
+    int killerBonus(int ply, const Move& move) const;
+    void startLine(int ply) { pvLength[static_cast<std::size_t>(ply)] = ply; }
+    // `action` raised alpha at `ply`: the best line from there is it and the line found after it.
+    void extendLine(int ply, const Move& action);
+    // `action` of `seat` cut off at `ply` with `depth` to go.
+    void rememberCut(int ply, int seat, const Move& action, int depth);
+    // The line from the root into `result`, when there is one.
+    void takeRootLine(SearchResult& result) const;
+
+  private:
+    static std::size_t slot(int point) { return static_cast<std::size_t>(point + 1); }
+};
+
 // Alpha-beta (principal variation search) with iterative deepening, a transposition table, killer
 // and history move ordering. Two seats are a plain two-player game; three are played paranoid: the
 // seat at the root against the other two as one side. Paranoid keeps the search a two-sided
@@ -82,11 +108,7 @@ class Engine {
     int sideSign(int seat) const { return seat == rootSeat_ ? 1 : -1; }
 
     TranspositionTable table_;
-    std::array<std::array<Move, 2>, MaxPly> killers_{};
-    // [seat][from + 1][to + 1] of moves that cut off, a removal under from = its point, to = −1.
-    std::array<std::array<std::array<int, MaxFieldSize + 1>, MaxFieldSize + 1>, 3> history_{};
-    std::array<std::array<Move, MaxPly>, MaxPly> pv_{};
-    std::array<int, MaxPly> pvLength_{};
+    MoveMemory memory_;
     std::array<std::uint64_t, MaxHistory> gameHistory_{};
     int gameHistoryLength_ = 0;
     SearchPath path_;

@@ -16,10 +16,6 @@ constexpr int Infinity = WinScore + 1;
 // one opponent sits out, the two-sided one that both move.
 constexpr std::uint64_t BestReplyKey = 0x6B3A9E0D5C217F48ULL;
 
-std::size_t slot(int point) {
-    return static_cast<std::size_t>(point + 1);
-}
-
 bool inPlay(const SearchPosition& position, int seat) {
     return position.board().CurrentPlayerStones[static_cast<std::size_t>(seat)] >= 3;
 }
@@ -74,7 +70,7 @@ void ThreeSeatSearch::order(const SearchPosition& position, ReplyList& actions, 
     const MillBoard& board = position.board();
     for (int i = 0; i < actions.size(); ++i) {
         const Move& a = actions[static_cast<std::size_t>(i)];
-        int score = history_[static_cast<std::size_t>(a.seat)][slot(a.from)][slot(a.to)];
+        int score = memory_.historyOf(a.seat, a);
         if (entry && entry->move.is(a)) {
             score = 1 << 30;
         } else if (a.kind == MoveKind::Removal) {
@@ -93,17 +89,14 @@ void ThreeSeatSearch::order(const SearchPosition& position, ReplyList& actions, 
                 if (other != a.seat && (a.seat == rootSeat_ || other == rootSeat_) &&
                     closesMill(board, other, a.to))
                     score += 500'000;
-            if (a == killers_[static_cast<std::size_t>(ply)][0])
-                score += 400'000;
-            else if (a == killers_[static_cast<std::size_t>(ply)][1])
-                score += 300'000;
+            score += memory_.killerBonus(ply, a);
         }
         scores[static_cast<std::size_t>(i)] = score;
     }
 }
 
 int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha, int beta, int ply) {
-    pvLength_[static_cast<std::size_t>(ply)] = ply;
+    memory_.startLine(ply);
     ++nodes_;
     if (outOfBudget()) stopped_ = true;
     if (stopped_) return 0;
@@ -180,21 +173,9 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
         bestMove = action;
         if (score <= alpha) continue;
         alpha = score;
-        auto& line = pv_[static_cast<std::size_t>(ply)];
-        line[static_cast<std::size_t>(ply)] = action;
-        for (int next = ply + 1; next < pvLength_[static_cast<std::size_t>(ply + 1)]; ++next)
-            line[static_cast<std::size_t>(next)] =
-                pv_[static_cast<std::size_t>(ply + 1)][static_cast<std::size_t>(next)];
-        pvLength_[static_cast<std::size_t>(ply)] =
-            std::max(pvLength_[static_cast<std::size_t>(ply + 1)], ply + 1);
+        memory_.extendLine(ply, action);
         if (alpha >= beta) {
-            auto& killers = killers_[static_cast<std::size_t>(ply)];
-            if (action.kind != MoveKind::Removal && !(action == killers[0])) {
-                killers[1] = killers[0];
-                killers[0] = action;
-            }
-            int& h = history_[static_cast<std::size_t>(action.seat)][slot(action.from)][slot(action.to)];
-            h = std::min(h + depth * depth, 250'000);
+            memory_.rememberCut(ply, action.seat, action, depth);
             break;
         }
     }
@@ -228,11 +209,7 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         if (stopped_) break;
         result.score = sideSign(root) * score;
         result.depth = depth;
-        result.pvLength = std::max(pvLength_[0], 1);
-        if (pvLength_[0] > 0) {
-            std::copy_n(pv_[0].begin(), pvLength_[0], result.pv.begin());
-            result.best = result.pv[0];
-        }
+        memory_.takeRootLine(result);
         if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
         if (actions.size() == 1 && timed_) break;
         const auto spent = std::chrono::steady_clock::now() - start;

@@ -50,11 +50,7 @@ class ThreeSeatSearch {
     std::span<const std::uint64_t> gameHistory_;
     int contempt_ = 0;
 
-    std::array<std::array<Move, 2>, MaxPly> killers_{};
-    // [seat][from + 1][to + 1] of moves that cut off, as in the two-sided search.
-    std::array<std::array<std::array<int, MaxFieldSize + 1>, MaxFieldSize + 1>, 3> history_{};
-    std::array<std::array<Move, MaxPly>, MaxPly> pv_{};
-    std::array<int, MaxPly> pvLength_{};
+    MoveMemory memory_;
     SearchPath path_;
 
     int rootSeat_ = 0;
