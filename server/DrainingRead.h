@@ -13,6 +13,8 @@
 
 #include <boost/asio/detail/reactor.hpp>
 #include <boost/asio/detail/reactor_op.hpp>
+#include <boost/asio/detail/thread_context.hpp>
+#include <boost/asio/detail/thread_info_base.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp> // before the reactor, which needs the scheduler complete
 #include <boost/system/error_code.hpp>
@@ -29,6 +31,17 @@ template <class Handler> class DrainingRead final : public boost::asio::detail::
     DrainingRead(int fd, void* data, std::size_t size, Handler handler)
         : reactor_op(boost::system::error_code(), &DrainingRead::perform, &DrainingRead::complete), fd_(fd),
           data_(data), size_(size), handler_(std::move(handler)) {}
+
+    // From the network thread's spare block, as Asio's own operations are: a read per frame
+    // costs no heap allocation.
+    static void* operator new(std::size_t size) {
+        using namespace boost::asio::detail;
+        return thread_info_base::allocate(thread_context::thread_call_stack::top(), size);
+    }
+    static void operator delete(void* pointer, std::size_t size) {
+        using namespace boost::asio::detail;
+        thread_info_base::deallocate(thread_context::thread_call_stack::top(), pointer, size);
+    }
 
   private:
     static status perform(reactor_op* base) {
