@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -59,31 +60,23 @@ struct Options {
 Options parse(int argc, char** argv) {
     Options o;
     if (argc > 1) o.mode = argv[1];
+    const std::map<std::string, int*> counts = {{"--port", &o.port},         {"--threads", &o.threads},
+                                                {"--clients", &o.clients},   {"--rate", &o.rate},
+                                                {"--workers", &o.workers},   {"--frame", &o.frame},
+                                                {"--relay-pid", &o.relayPid}};
+    const std::map<std::string, double*> seconds = {
+        {"--seconds", &o.seconds}, {"--warmup", &o.warmup}, {"--lifetime", &o.lifetime}};
     for (int i = 2; i + 1 < argc; i += 2) {
-        const std::string k = argv[i];
-        const char* v = argv[i + 1];
-        if (k == "--port")
-            o.port = std::atoi(v);
-        else if (k == "--threads")
-            o.threads = std::atoi(v);
-        else if (k == "--clients")
-            o.clients = std::atoi(v);
-        else if (k == "--rate")
-            o.rate = std::atoi(v);
-        else if (k == "--workers")
-            o.workers = std::atoi(v);
-        else if (k == "--seconds")
-            o.seconds = std::atof(v);
-        else if (k == "--warmup")
-            o.warmup = std::atof(v);
-        else if (k == "--frame")
-            o.frame = std::atoi(v);
-        else if (k == "--relay-pid")
-            o.relayPid = std::atoi(v);
-        else if (k == "--lifetime")
-            o.lifetime = std::atof(v);
-        else if (k == "--spin")
-            o.spin = std::atoi(v) != 0;
+        const std::string key = argv[i];
+        const char* value = argv[i + 1];
+        if (auto c = counts.find(key); c != counts.end())
+            *c->second = std::atoi(value);
+        else if (auto t = seconds.find(key); t != seconds.end())
+            *t->second = std::atof(value);
+        else if (key == "--spin")
+            o.spin = std::atoi(value) != 0;
+        else
+            std::fprintf(stderr, "ignoring unknown option %s\n", key.c_str());
     }
     return o;
 }
