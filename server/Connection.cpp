@@ -261,18 +261,19 @@ void Connection::keepAlive() {
 // The reactor reads the first bytes into the connection's small buffer, and the rest (if there
 // is more) goes to the thread's big one. Waiting this way takes no system call of its own, as a
 // plain wait for readability would (Asio re-arms the descriptor for it), and a waiting
-// connection holds no big buffer.
+// connection holds no big buffer. A read that came back short emptied the socket: the next wait
+// goes to the reactor without trying the socket first (SerialSocket::async_read_drained).
 void Connection::waitForData() {
-    ws_.next_layer().async_read_some(asio::buffer(head_),
-                                     [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                                         if (ec) {
-                                             // The client went without a close frame, or its
-                                             // connection broke (or was closed here).
-                                             self->finish();
-                                             return self->closeSocket();
-                                         }
-                                         self->readAvailable(n);
-                                     });
+    ws_.next_layer().async_read_drained(asio::buffer(head_),
+                                        [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                            if (ec) {
+                                                // The client went without a close frame, or its
+                                                // connection broke (or was closed here).
+                                                self->finish();
+                                                return self->closeSocket();
+                                            }
+                                            self->readAvailable(n);
+                                        });
 }
 
 void Connection::readAvailable(std::size_t headBytes) {

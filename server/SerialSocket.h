@@ -14,6 +14,10 @@
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
+#include "DrainingRead.h"
+
+#include <boost/asio/detail/socket_ops.hpp>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,6 +46,25 @@ class SerialSocket : public TcpSocket {
 
     // No write under way or waiting: one may be tried at once, without the reactor.
     bool idle() const { return !busy_; }
+
+    // Like async_read_some into one buffer, but a read that leaves the socket empty costs the next
+    // one no system call (DrainingRead.h). handler(error_code, bytes), on this socket's thread.
+    template <class Handler> void async_read_drained(boost::asio::mutable_buffer buffer, Handler&& handler) {
+        namespace detail = boost::asio::detail;
+        auto& impl = impl_.get_implementation();
+        auto* op = new DrainingRead<std::decay_t<Handler>>(impl.socket_, buffer.data(), buffer.size(),
+                                                           std::forward<Handler>(handler));
+        if (!reactor_) reactor_ = &boost::asio::use_service<detail::reactor>(get_executor().context());
+        if (impl.socket_ == detail::invalid_socket) {
+            op->ec_ = boost::asio::error::bad_descriptor;
+            return reactor_->post_immediate_completion(op, false);
+        }
+        // The reactor's operations expect a descriptor that does not block, as Asio's own do.
+        if (!(impl.state_ & detail::socket_ops::internal_non_blocking) &&
+            !detail::socket_ops::set_internal_non_blocking(impl.socket_, impl.state_, true, op->ec_))
+            return reactor_->post_immediate_completion(op, false);
+        reactor_->start_op(detail::reactor::read_op, impl.socket_, impl.reactor_data_, op, false, true);
+    }
 
   private:
     struct Pending {
@@ -79,6 +102,7 @@ class SerialSocket : public TcpSocket {
     // connection no allocation.
     std::vector<std::unique_ptr<Pending>> waiting_;
     bool busy_ = false;
+    boost::asio::detail::reactor* reactor_ = nullptr; // the socket's io_context's, looked up once
 };
 
 // Beast closes a WebSocket by way of these; the TCP socket's own do the work.

@@ -27,6 +27,8 @@ class RawClient {
     }
 
     void write(const std::string& bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes)); }
+    // Each write its own segment, at once: for a test that sends a frame in pieces.
+    void noDelay() { socket_.set_option(boost::asio::ip::tcp::no_delay(true)); }
 
     // Reads what arrives within the timeout; stops early at the end of the stream.
     std::string read(std::chrono::milliseconds timeout) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <thread>
 
 namespace quarnix::rooms::testing {
 namespace {
@@ -117,6 +118,44 @@ TEST_F(RelayWrites, FramesWrittenTogetherStayWholeAndInOrderBesidePongs) {
     EXPECT_TRUE(bytes.empty());
     // Several frames shared a write; how many depends on timing, never fewer than one each.
     EXPECT_LT(server_->metrics().total(Count::Writes), server_->metrics().total(Count::MessagesOut));
+}
+
+// A client's frames cut anywhere, each piece its own segment: a piece of a header alone, a read
+// that ends inside a frame, one longer than the connection's first read. A read that got less than
+// it asked for leaves the connection waiting for the next piece without trying the socket first,
+// so a piece that never woke it would stall the stream here.
+TEST_F(RelayWrites, FramesThatArriveInPiecesAreReadWholeAndInOrder) {
+    auto host = player("Host");
+    host->send({{"type", "joinOrCreate"}, {"name", "pieces"}, {"maxPlayers", 2}});
+    host->expect("joined");
+
+    RawClient guest(server_->port());
+    guest.noDelay();
+    guest.write(guest.upgradeRequest());
+    std::string bytes = guest.read(std::chrono::milliseconds(300));
+    ASSERT_EQ(bytes.rfind("HTTP/1.1 101", 0), 0u) << bytes;
+    guest.write(clientFrame(1, R"({"type":"hello","version":"1.2.2","nickname":"Guest"})") +
+                clientFrame(1, R"({"type":"joinRoom","name":"pieces"})"));
+    host->expect("playerEntered");
+
+    constexpr int kCalls = 40;
+    std::string stream;
+    for (int i = 0; i < kCalls; ++i) stream += clientFrame(1, call("others", "Move", {i, 1, 2}).dump());
+    // Cuts: inside the first header, after it, mid-payload, past the first 128 bytes, then
+    // pieces that each end inside a frame.
+    std::size_t at = 0;
+    for (std::size_t cut : {1u, 2u, 6u, 40u, 200u, 333u, 901u, 1500u}) {
+        ASSERT_LT(cut, stream.size());
+        guest.write(stream.substr(at, cut - at));
+        at = cut;
+        // Lets the server read the piece on its own; the result does not depend on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    guest.write(stream.substr(at));
+    for (int i = 0; i < kCalls; ++i) {
+        const json m = host->expect("call");
+        ASSERT_EQ(m["args"][0], i);
+    }
 }
 
 // A client's frames that come in one read are handled one after the other, in order, a message in
