@@ -229,7 +229,7 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         if (actions.size() == 1 && timed_) break;
         if (!timed_) continue;
         // A best move that changed at a depth worth trusting, and for the worse, has not settled:
-        // such a move gets up to twice the time, once.
+        // such a move gets half as much time again, once.
         if (!extended && depth >= 4 && !(rootPrevious_ == result.best) &&
             result.score < previousScore - UnsettledDrop) {
             extended = true;
@@ -237,8 +237,9 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         }
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish. What an
-        // unfinished one finds still counts (above).
-        if (spent * 5 > (deadline_ - start) * 2) break;
+        // unfinished one finds still counts (above), so it may start until almost half the move's
+        // time is gone; an unsettled one has more time to finish in, not to start more.
+        if (spent * 20 > budget * 9) break;
     }
     result.nodes = nodes_;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
