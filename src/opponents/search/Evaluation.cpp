@@ -1,6 +1,7 @@
 #include "opponents/search/Evaluation.h"
 
 #include "opponents/search/MillTable.h"
+#include "opponents/search/ThreeSeatEvaluation.h"
 
 #include <algorithm>
 #include <array>
@@ -158,6 +159,7 @@ bool closesMill(const MillBoard& board, int seat, int point, int leaving) {
 }
 
 int evaluate(const SearchPosition& position, int seat) {
+    if (const auto twoLeft = evaluateWithASeatOut(position, seat)) return *twoLeft;
     const MillBoard& b = position.board();
     auto jumps = [&](int s) {
         return b.StonesSet[s] >= b.PlayerStones &&

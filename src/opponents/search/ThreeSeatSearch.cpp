@@ -15,6 +15,9 @@ constexpr int Infinity = WinScore + 1;
 // Told apart from the two-sided search's entries of the same position: a best-reply value assumes
 // one opponent sits out, the two-sided one that both move.
 constexpr std::uint64_t BestReplyKey = 0x6B3A9E0D5C217F48ULL;
+// How much of the move's time a search whose best move has not settled may take, in tenths.
+constexpr int UnsettledBudgetTenths = 15;
+constexpr int UnsettledDrop = PieceValue / 4;
 
 bool inPlay(const SearchPosition& position, int seat) {
     return position.board().CurrentPlayerStones[static_cast<std::size_t>(seat)] >= 3;
@@ -167,6 +170,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
                 score = searchChild(alpha, beta, childDepth);
         }
         if (stopped_) return 0;
+        if (ply == 0 && i == 0) rootFirstDone_ = action == rootPrevious_;
 
         if (score <= best) continue;
         best = score;
@@ -204,17 +208,38 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
     result.pvLength = 1;
 
     const int maxDepth = std::clamp(limits.depth, 1, MaxPly - 4);
+    const auto budget = std::chrono::milliseconds(limits.milliseconds);
+    bool extended = false;
     for (int depth = 1; depth <= maxDepth; ++depth) {
+        rootFirstDone_ = false;
+        rootPrevious_ = result.best;
+        const int previousScore = result.score;
         const int score = search(root, depth, -Infinity, Infinity, 0);
-        if (stopped_) break;
+        if (stopped_) {
+            // The last best move went first: a move that beat it before the stop beat it at the
+            // greater depth, and is the better answer.
+            if (depth > 1 && rootFirstDone_ && memory_.pvLength[0] > 0 && !(memory_.pv[0][0] == result.best))
+                memory_.takeRootLine(result);
+            break;
+        }
         result.score = sideSign(root) * score;
         result.depth = depth;
         memory_.takeRootLine(result);
         if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
         if (actions.size() == 1 && timed_) break;
+        if (!timed_) continue;
+        // A best move that changed at a depth worth trusting, and for the worse, has not settled:
+        // such a move gets half as much time again, once.
+        if (!extended && depth >= 4 && !(rootPrevious_ == result.best) &&
+            result.score < previousScore - UnsettledDrop) {
+            extended = true;
+            deadline_ = start + budget * UnsettledBudgetTenths / 10;
+        }
         const auto spent = std::chrono::steady_clock::now() - start;
-        // The next iteration costs several times this one: do not start what cannot finish.
-        if (timed_ && spent * 5 > std::chrono::milliseconds(limits.milliseconds) * 2) break;
+        // The next iteration costs several times this one: do not start what cannot finish. What an
+        // unfinished one finds still counts (above), so it may start until almost half the move's
+        // time is gone; an unsettled one has more time to finish in, not to start more.
+        if (spent * 20 > budget * 9) break;
     }
     result.nodes = nodes_;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -59,6 +59,9 @@ class ThreeSeatSearch {
     std::chrono::steady_clock::time_point deadline_;
     bool timed_ = false;
     bool stopped_ = false;
+    // The iteration's first root move was the last one's best and is searched to the end.
+    bool rootFirstDone_ = false;
+    Move rootPrevious_;
 };
 
 // True while all three seats of a game of three still play: the only positions the best-reply

@@ -2,11 +2,14 @@
 // whole games within the rules, and the same answer for the same node budget.
 #include "common/BoardText.h"
 #include "opponents/search/Evaluation.h"
+#include "opponents/search/ThreeSeatEvaluation.h"
 #include "opponents/search/ThreeSeatSearch.h"
 #include "opponents/search/TurnChoice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 
@@ -70,9 +73,9 @@ TEST(ThreeSeatSearch, FindsTheKnownBestMove) {
         // and the game is drawn.
         {"the mill before the draw", hexagon({11, 1, 13, 20, 30}, {4, 8, 16, 33}, {6, 10, 18, 28}), true, 13,
          0, -1, 20},
-        // The mill may rob either seat: O's third piece ends O, a piece of # only weakens it.
-        {"a seat knocked out", hexagon({11, 1, 13, 20, 30}, {4, 8, 16}, {6, 10, 18, 28, 25, 22}), false, 13,
-         0, 1},
+        // The mill may rob either seat. O, jumping on three, closes 3-4-5 next unless it is put out
+        // now; a piece of # would leave it that mill and # on three, jumping too.
+        {"a seat knocked out", hexagon({11, 1, 13, 20, 30}, {4, 5, 16}, {6, 10, 18, 28}), false, 13, 0, 1},
     };
     for (const Case& c : cases) {
         MillBoard board = boardFromText(HexagonBoard, c.drawing, PiecesOfThree);
@@ -131,6 +134,62 @@ TEST(ThreeSeatSearch, PlaysWholeGamesWithinTheRulesAndTheSameGameForTheSameBudge
             EXPECT_GT(game.size(), 3u * PiecesOfThree) << "the game ended while placing";
         }
         EXPECT_EQ(played[0], played[1]) << "fair play " << c.fairPlay;
+    }
+}
+
+// Once a seat is out, a game of three is the game of two between the seats left: every position is
+// judged exactly as the same pieces in a game of two (the last opponent's threats in full, not
+// halved as against two), whichever seat went out, for either seat, whoever is to move.
+TEST(ThreeSeatEvaluation, AGameWithASeatOutIsJudgedAsTheGameOfTwoLeft) {
+    // X on five with 1-2-3 open at 2, the other seat on four with 9-10-11 open at 10; in the placing
+    // and after it.
+    struct Case {
+        const char* name;
+        char other; // the seat left beside X: 'O' (seat 2 out) or '#' (seat 1 out)
+        std::array<int, 3> toPlace;
+    };
+    const Case cases[] = {{"O left, moving", 'O', {0, 0, 0}},
+                          {"# left, moving", '#', {0, 0, 0}},
+                          {"# left, placing", '#', {2, 0, 3}}};
+    for (const Case& c : cases) {
+        std::string drawing = hexagon({1, 3, 5, 13, 20}, {}, {});
+        for (int point : {9, 11, 21, 33}) drawing[static_cast<std::size_t>(point)] = c.other;
+        const int otherSeat = c.other == 'O' ? 1 : 2;
+        const MillBoard three = boardFromText(HexagonBoard, drawing, PiecesOfThree, c.toPlace);
+        std::string asO = drawing;
+        std::replace(asO.begin(), asO.end(), '#', 'O');
+        const std::array<int, 3> toPlaceOfTwo = {c.toPlace[0], c.toPlace[static_cast<std::size_t>(otherSeat)],
+                                                 0};
+        const MillBoard two = boardFromText(HexagonBoard, asO, PiecesOfThree, toPlaceOfTwo);
+        RuleOptions twoSeats = threeSeats();
+        twoSeats.CountofPlayer = 2;
+        for (int mover : {0, 1}) {
+            const SearchPosition ofThree(three, threeSeats(), mover == 0 ? 0 : otherSeat);
+            const SearchPosition ofTwo(two, twoSeats, mover);
+            ASSERT_FALSE(search::threeSeatsInPlay(ofThree)) << c.name;
+            EXPECT_EQ(search::evaluate(ofThree, 0), search::evaluate(ofTwo, 0))
+                << c.name << ", mover " << mover;
+            EXPECT_EQ(search::evaluate(ofThree, otherSeat), search::evaluate(ofTwo, 1))
+                << c.name << ", mover " << mover;
+        }
+    }
+}
+
+// A seat going out changes the value by what its pieces leaving the board free or block (about a
+// piece here), not by the jump from counting each opponent half to counting the last one in full
+// (almost four pieces against # on eight), which would make the search keep a weak seat alive.
+TEST(ThreeSeatEvaluation, ASeatGoingOutChangesTheValueByAboutAPiece) {
+    const std::string before = hexagon({11, 1, 13, 20, 30}, {4, 8, 16}, {6, 10, 18, 28, 25, 22, 33, 35});
+    std::string after = before;
+    std::replace(after.begin(), after.end(), 'O', '.');
+    for (int mover : {0, 2}) {
+        const SearchPosition three(boardFromText(HexagonBoard, before, PiecesOfThree), threeSeats(), mover);
+        const SearchPosition two(boardFromText(HexagonBoard, after, PiecesOfThree), threeSeats(), mover);
+        ASSERT_TRUE(search::threeSeatsInPlay(three));
+        ASSERT_FALSE(search::threeSeatsInPlay(two));
+        const int change =
+            search::evaluateThreeSeats(two, 0, 150) - search::evaluateThreeSeats(three, 0, 150);
+        EXPECT_LT(std::abs(change), 2 * search::PieceValue) << "mover " << mover;
     }
 }
 
