@@ -3,6 +3,7 @@
 #include "opponents/BackgroundWork.h"
 #include "opponents/GameView.h"
 #include "opponents/search/GameSnapshot.h"
+#include "opponents/search/PracticalChoice.h"
 #include "opponents/search/TurnChoice.h"
 #include "platform/Platform.h"
 
@@ -46,8 +47,23 @@ void MasterAI::Setup(int) {
 search::SearchLimits MasterAI::limits() const {
     search::SearchLimits limits;
     limits.milliseconds = MasterSettings::current().moveMilliseconds;
+    // An open choice may take up to two and a half times the usual (Engine::startAnother).
+    limits.hardMilliseconds = limits.milliseconds * 5 / 2;
     limits.nodes = MasterSettings::current().moveNodes;
     return limits;
+}
+
+void MasterAI::choosePractically(search::Engine& engine, Job& job) {
+    // The proofs get a third of the move's time (or an eighth of its nodes) on top of the search.
+    search::SearchLimits proofs;
+    proofs.milliseconds = job.limits.milliseconds / 3;
+    proofs.nodes = job.limits.nodes / 8;
+    const Move chosen = search::practicalChoice(engine, job.root, job.result, proofs);
+    if (chosen == job.result.best) return;
+    // Another move than the search's line: no removal was planned with it (it earns none).
+    job.result.best = chosen;
+    job.result.pv[0] = chosen;
+    job.result.pvLength = 1;
 }
 
 void MasterAI::finishTask() {
@@ -70,6 +86,7 @@ void MasterAI::YourTurn() {
     runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
         try {
             job->result = engine->search(job->root, job->limits);
+            choosePractically(*engine, *job);
         } catch (const std::exception& failure) {
             job->failure = failure.what();
         } catch (...) {

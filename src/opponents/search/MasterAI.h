@@ -46,6 +46,9 @@ class MasterAI : public AIHolder {
     struct Job;
 
     search::SearchLimits limits() const;
+    // Among the moves as good as the search's best, the one that sets the opponent most traps
+    // (PracticalChoice.h): Master plays against a fallible opponent, its hints and analysis do not.
+    static void choosePractically(search::Engine& engine, Job& job);
     void finishTask();
     void play(Job& job);
 
