@@ -254,6 +254,7 @@ struct Engine::IterationHistory {
     bool bestChanged = false; // the last iteration chose another move than the one before
     int stableIterations = 0; // iterations in a row that kept the best move
     int scoreDrop = 0;        // how much the last iteration's score fell below the one before
+    int score = 0;            // the last iteration's, for the seat at the root
 };
 
 namespace {
@@ -283,6 +284,11 @@ bool Engine::startAnother(const SearchPosition& root, const SearchLimits& limits
     if (done.bestChanged) percent = percent * 180 / 100;
     if (done.scoreDrop > PieceValue / 2) percent = percent * 150 / 100;
     if (placingEnds(root)) percent = percent * 180 / 100;
+    // A draw by the turns without a mill at the end of every line, once it comes near: only a deeper
+    // look can still find the mill that avoids it.
+    if (contempt_ > 0 && std::abs(done.score + contempt_) <= contempt_ / 3 &&
+        root.board().RoundWithoutMills >= 6)
+        percent = percent * 150 / 100;
     if (done.stableIterations >= 4 && percent == 100) percent = 80;
     const auto budget = std::min(soft * percent / 100, std::chrono::milliseconds(limits.hardMilliseconds));
     // The next iteration may run until the move's budget is spent; what it finds by then counts.
@@ -336,6 +342,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         done.bestChanged = depth > 1 && !(result.best == rootPrevious_);
         done.stableIterations = done.bestChanged ? 0 : done.stableIterations + 1;
         done.scoreDrop = depth > 1 ? previousScore - result.score : 0;
+        done.score = result.score;
         // A won or lost game found within this depth gets no better by looking further.
         if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
         if (actions.size() == 1 && timed_) break;

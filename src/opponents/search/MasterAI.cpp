@@ -7,6 +7,7 @@
 #include "opponents/search/TurnChoice.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -54,10 +55,16 @@ search::SearchLimits MasterAI::limits() const {
 }
 
 void MasterAI::choosePractically(search::Engine& engine, Job& job) {
-    // The proofs get a third of the move's time (or an eighth of its nodes) on top of the search.
+    // The proofs get a third of the move's time (or an eighth of its nodes) on top of the search,
+    // never beyond the move's cap.
     search::SearchLimits proofs;
-    proofs.milliseconds = job.limits.milliseconds / 3;
     proofs.nodes = job.limits.nodes / 8;
+    if (job.limits.milliseconds > 0) {
+        const int left = std::max(job.limits.milliseconds, job.limits.hardMilliseconds) -
+                         static_cast<int>(job.result.seconds * 1000);
+        proofs.milliseconds = std::min(job.limits.milliseconds / 3, left);
+        if (proofs.milliseconds <= 0) return;
+    }
     const Move chosen = search::practicalChoice(engine, job.root, job.result, proofs);
     if (chosen == job.result.best) return;
     // Another move than the search's line: no removal was planned with it (it earns none).

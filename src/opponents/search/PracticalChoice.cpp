@@ -15,6 +15,8 @@ namespace {
 
 // How much a move may score below the best and still count as just as good.
 constexpr int Margin = PieceValue / 20;
+// The turns without a mill that draw a game of two (SearchPosition::drawnByQuietTurns).
+constexpr int QuietTurnsToDraw = 17;
 // Moves tried against the search's best, at most: a proof costs about what one root move did.
 constexpr std::size_t MaxProofs = 6;
 
@@ -88,11 +90,13 @@ Traps trapsAfter(const SearchPosition& root, const Move& move) {
 
 Move practicalChoice(Engine& engine, const SearchPosition& root, const SearchResult& found,
                      const SearchLimits& limits) {
-    // Only where the search sees a draw at the end of every line: elsewhere its best move has a
+    // Only where the search sees a draw at the end of every line: the turns without a mill run out
+    // within its depth and the score is what such a draw is worth. Elsewhere its best move has a
     // reason a count of traps does not see, and trading it for traps lost games.
     const int contempt = engine.contempt();
     if (!found.found || root.seats() != 2 || root.removing() || found.depth < 1 || contempt <= 0 ||
-        std::abs(found.score + contempt) > contempt / 3)
+        std::abs(found.score + contempt) > contempt / 3 ||
+        root.board().RoundWithoutMills + found.depth < QuietTurnsToDraw)
         return found.best;
     const Traps ofBest = trapsAfter(root, found.best);
     // A mill of its own, or nothing to choose from: the search's move stands.
