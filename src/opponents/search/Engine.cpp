@@ -38,7 +38,7 @@ bool Engine::outOfBudget() {
 }
 
 int Engine::drawScore(const SearchPosition& position) const {
-    if (contempt_ == 0) return 0;
+    if (contempt_ == 0 || position.seats() != 2) return -contempt_;
     // In play a draw is also judged by what stands on the board when it comes. Where the draw ends
     // every line the search can see, all moves would score alike and the first would be played; so
     // the one that reaches the draw with more pieces and more mills to close is preferred: the

@@ -45,12 +45,13 @@ void MasterAI::Setup(int) {
     plannedRemovals_.clear();
 }
 
-search::SearchLimits MasterAI::limits() const {
+search::SearchLimits MasterSettings::moveLimits(int seats) const {
     search::SearchLimits limits;
-    limits.milliseconds = MasterSettings::current().moveMilliseconds;
-    // An open choice may take up to two and a half times the usual (Engine::startAnother).
-    limits.hardMilliseconds = limits.milliseconds * 5 / 2;
-    limits.nodes = MasterSettings::current().moveNodes;
+    limits.milliseconds = moveMilliseconds;
+    // In a game of two an open choice may take up to two and a half times the usual
+    // (Engine::startAnother); the search of three seats keeps its fixed budget.
+    if (seats == 2) limits.hardMilliseconds = moveMilliseconds * 5 / 2;
+    limits.nodes = moveNodes;
     return limits;
 }
 
@@ -88,7 +89,8 @@ void MasterAI::YourTurn() {
     engine_->setHistory(search::ownerKeys(main_->positionHistory(), main_->FieldSize));
     search::SearchPosition root(*main_, main_->ruleOptions(), seat_);
     root.judgeDrawsAt(main_->drawJudgedSeat());
-    auto job = std::make_shared<Job>(std::move(root), main_->Field, limits(), ++generation_);
+    const search::SearchLimits limits = MasterSettings::current().moveLimits(root.seats());
+    auto job = std::make_shared<Job>(std::move(root), main_->Field, limits, ++generation_);
 
     runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
         try {

@@ -1,12 +1,9 @@
 #include "opponents/search/PracticalChoice.h"
 
 #include "opponents/search/Evaluation.h"
-#include "opponents/search/MillTable.h"
 
 #include <algorithm>
-#include <bitset>
 #include <chrono>
-#include <numeric>
 #include <vector>
 
 namespace quarnix::search {
@@ -99,7 +96,7 @@ Move practicalChoice(Engine& engine, const SearchPosition& root, const SearchRes
         root.board().RoundWithoutMills + found.depth < QuietTurnsToDraw)
         return found.best;
     const Traps ofBest = trapsAfter(root, found.best);
-    // A mill of its own, or nothing to choose from: the search's move stands.
+    // A mill of its own, or a threat no reply answers: the search's move stands.
     if (ofBest.replies == 0) return found.best;
 
     ActionList actions;

@@ -18,12 +18,13 @@ struct Traps {
 };
 Traps trapsAfter(const SearchPosition& root, const Move& move);
 
-// The move Master plays at `root` of a game of two, given what its search `found` there: among the
-// moves that `engine` proves within a twentieth of a piece of the best, the one with the most traps, where
-// the search sees a draw at the end of every line. Against a perfect opponent those moves are worth the same;
-// a fallible one goes wrong after some replies and not after others, and a game that the search sees drawn at
-// the end of every line is won only that way. Analysis and hints keep the plain best move: they judge, they
-// do not play. `limits` bound the proofs (a node budget keeps the choice repeatable).
+// The move Master plays at `root` of a game of two, given what its search `found` there. Where the
+// search sees a draw by the turns without a mill at the end of every line, all moves are worth the
+// same against a perfect opponent and the first would be played; a fallible one goes wrong after
+// some replies and not after others, and such a game is won only that way. So among the moves that
+// `engine` proves within a twentieth of a piece of the best, the one with the most traps is played.
+// Analysis and hints keep the plain best move: they judge, they do not play. `limits` bound the
+// proofs (a node budget keeps the choice repeatable).
 Move practicalChoice(Engine& engine, const SearchPosition& root, const SearchResult& found,
                      const SearchLimits& limits);
 
