@@ -69,8 +69,7 @@ BENCHMARK(BM_MiddleGameNodes)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->
 
 // Master's own time budget: the depth it reaches in a move.
 void BM_MasterMoveDepth(benchmark::State& state) {
-    SearchLimits limits;
-    limits.milliseconds = MasterSettings{}.moveMilliseconds;
+    const SearchLimits limits = MasterSettings{}.moveLimits(2);
     const bool middle = state.range(1) != 0;
     const int board = static_cast<int>(state.range(0));
     searchFrom(state, middle ? middleGameOf(board, 30) : startOf(board), limits);

@@ -37,6 +37,18 @@ bool Engine::outOfBudget() {
     return timed_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= deadline_;
 }
 
+int Engine::drawScore(const SearchPosition& position) const {
+    if (contempt_ == 0 || position.seats() != 2) return -contempt_;
+    // In play a draw is also judged by what stands on the board when it comes. Where the draw ends
+    // every line the search can see, all moves would score alike and the first would be played; so
+    // the one that reaches the draw with more pieces and more mills to close is preferred: the
+    // opponent must still find every defence until the draw is called, and a fallible one may not.
+    // The lean stays well inside the contempt, so a draw never looks better than a line that keeps
+    // a real advantage.
+    const int lean = std::clamp(evaluate(position, rootSeat_) / 4, -contempt_ / 3, contempt_ / 3);
+    return -contempt_ + lean;
+}
+
 int MoveMemory::killerBonus(int ply, const Move& move) const {
     const auto& killed = killers[static_cast<std::size_t>(ply)];
     return move == killed[0] ? 400'000 : move == killed[1] ? 300'000 : 0;
@@ -124,7 +136,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
         if (ply > 0 && position.drawJudgedHere() &&
             (position.drawnByQuietTurns() ||
              path_.repetitions(gameHistory(), position.ownersKey(), ply) >= 2))
-            return -sign * contempt_;
+            return sign * drawScore(position);
     }
     if (depth <= -QuiescenceTurns || ply >= MaxPly - 1) return sign * evaluate(position, rootSeat_);
 
@@ -214,6 +226,76 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
     return best;
 }
 
+void Engine::begin(const SearchLimits& limits, int rootSeat, std::chrono::steady_clock::time_point start) {
+    stopped_ = false;
+    nodes_ = 0;
+    nodeBudget_ = limits.nodes;
+    timed_ = limits.milliseconds > 0;
+    deadline_ = start + std::chrono::milliseconds(limits.milliseconds);
+    rootSeat_ = rootSeat;
+}
+
+bool Engine::holds(const SearchPosition& root, const Move& move, int depth, int threshold,
+                   const SearchLimits& limits) {
+    if (threeSeatsInPlay(root) || depth < 1) return false;
+    begin(limits, root.toMove(), std::chrono::steady_clock::now());
+    path_.enter(0, root.ownersKey(), !root.removing());
+    SearchPosition child = root;
+    child.play(move);
+    const int childDepth = child.removing() ? depth : depth - 1;
+    // A window just below the threshold: all it has to prove is that the move reaches it.
+    const int score = sideSign(child.toMove()) == 1
+                          ? negamax(child, childDepth, threshold - 1, threshold, 1)
+                          : -negamax(child, childDepth, -threshold, 1 - threshold, 1);
+    return !stopped_ && score >= threshold;
+}
+
+struct Engine::IterationHistory {
+    bool bestChanged = false; // the last iteration chose another move than the one before
+    int stableIterations = 0; // iterations in a row that kept the best move
+    int scoreDrop = 0;        // how much the last iteration's score fell below the one before
+    int score = 0;            // the last iteration's, for the seat at the root
+};
+
+namespace {
+
+// The last few placements of a game of two decide the blockades and the first mills of the moving
+// phase (a full board blocks everybody), and are cheap to search deeper: few points are left.
+bool placingEnds(const SearchPosition& root) {
+    const MillBoard& board = root.board();
+    if (root.seats() != 2) return false;
+    int left = 0;
+    for (int seat = 0; seat < 2; ++seat) left += std::max(0, board.PlayerStones - board.StonesSet[seat]);
+    return left > 0 && left <= 6;
+}
+
+} // namespace
+
+bool Engine::startAnother(const SearchPosition& root, const SearchLimits& limits,
+                          const IterationHistory& done, std::chrono::steady_clock::time_point start) {
+    const auto spent = std::chrono::steady_clock::now() - start;
+    const auto soft = std::chrono::milliseconds(limits.milliseconds);
+    // The next iteration costs several times this one: do not start what cannot finish. What an
+    // unfinished one finds still counts, so it may start until almost half the budget is gone.
+    if (limits.hardMilliseconds <= 0) return spent * 20 <= soft * 9;
+    // A move whose choice is still open gets more of the time, a settled one less: the budget of a
+    // move is spent where a deeper look can change it.
+    int percent = 100;
+    if (done.bestChanged) percent = percent * 180 / 100;
+    if (done.scoreDrop > PieceValue / 2) percent = percent * 150 / 100;
+    if (placingEnds(root)) percent = percent * 180 / 100;
+    // A draw by the turns without a mill at the end of every line, once it comes near: only a deeper
+    // look can still find the mill that avoids it.
+    if (contempt_ > 0 && std::abs(done.score + contempt_) <= contempt_ / 3 &&
+        root.board().RoundWithoutMills >= 6)
+        percent = percent * 150 / 100;
+    if (done.stableIterations >= 4 && percent == 100) percent = 80;
+    const auto budget = std::min(soft * percent / 100, std::chrono::milliseconds(limits.hardMilliseconds));
+    // The next iteration may run until the move's budget is spent; what it finds by then counts.
+    deadline_ = start + budget;
+    return spent * 20 <= budget * 9;
+}
+
 SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limits, int perspective) {
     // While all three seats of a game of three play, the best-reply search has it (ThreeSeatSearch.h
     // says why); with a seat out the game is two-sided again.
@@ -224,12 +306,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
     }
     const auto start = std::chrono::steady_clock::now();
     stopRequested_.store(false, std::memory_order_relaxed);
-    stopped_ = false;
-    nodes_ = 0;
-    nodeBudget_ = limits.nodes;
-    timed_ = limits.milliseconds > 0;
-    deadline_ = start + std::chrono::milliseconds(limits.milliseconds);
-    rootSeat_ = perspective >= 0 ? perspective : root.toMove();
+    begin(limits, perspective >= 0 ? perspective : root.toMove(), start);
     table_.newSearch();
     memory_.killers = {};
     for (auto& seat : memory_.history)
@@ -246,6 +323,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
     result.pvLength = 1;
 
     const int maxDepth = std::clamp(limits.depth, 1, MaxPly - 4);
+    IterationHistory done;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         rootFirstDone_ = false;
         rootPrevious_ = result.best;
@@ -257,17 +335,18 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
                 memory_.takeRootLine(result);
             break;
         }
+        const int previousScore = result.score;
         result.score = sideSign(root.toMove()) * score;
         result.depth = depth;
         memory_.takeRootLine(result);
+        done.bestChanged = depth > 1 && !(result.best == rootPrevious_);
+        done.stableIterations = done.bestChanged ? 0 : done.stableIterations + 1;
+        done.scoreDrop = depth > 1 ? previousScore - result.score : 0;
+        done.score = result.score;
         // A won or lost game found within this depth gets no better by looking further.
         if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
         if (actions.size() == 1 && timed_) break;
-        const auto spent = std::chrono::steady_clock::now() - start;
-        // The next iteration costs several times this one: do not start what cannot finish.
-        // What an unfinished one finds still counts (above), so it may start until almost half the time
-        // is gone.
-        if (timed_ && spent * 20 > std::chrono::milliseconds(limits.milliseconds) * 9) break;
+        if (timed_ && !startAnother(root, limits, done, start)) break;
     }
     result.nodes = nodes_;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

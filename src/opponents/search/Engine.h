@@ -32,8 +32,12 @@ struct SearchPath {
 
 // When a search stops. A node budget makes it the same on every run; a time budget is for play.
 struct SearchLimits {
-    long long nodes = 0;    // 0: no node budget
-    int milliseconds = 0;   // 0: no time budget
+    long long nodes = 0;  // 0: no node budget
+    int milliseconds = 0; // 0: no time budget
+    // Above 0 (and `milliseconds` set): `milliseconds` is what a move costs as a rule, and a move
+    // whose choice is still open (the best move changed, the score fell, the placing nears its end)
+    // may run on until this cap. 0: `milliseconds` is a fixed budget (hints, tests).
+    int hardMilliseconds = 0;
     int depth = MaxPly - 4; // turns and removals to look ahead at most
 };
 
@@ -90,12 +94,18 @@ class Engine {
     // The score is for `perspective` (the seat to move when −1): an analysis judges a move by the
     // position it left, from the mover's side, whoever moves next.
     SearchResult search(const SearchPosition& root, const SearchLimits& limits, int perspective = -1);
+    // Whether `move` scores at least `threshold` at `root` for the seat to move, searched `depth`
+    // deep within `limits` (false as well when the budget ends first). It continues the last search
+    // of the same root: that search's table makes the answer cheap.
+    bool holds(const SearchPosition& root, const Move& move, int depth, int threshold,
+               const SearchLimits& limits);
     // Asks a running search to stop (from any thread); it answers with what it has.
     void stop() { stopRequested_.store(true, std::memory_order_relaxed); }
     void clear();
     // What a draw is worth to the seat at the root: a little less than nothing makes a player that
     // is ahead play on, 0 judges neutrally (analysis).
     void setContempt(int contempt) { contempt_ = contempt; }
+    int contempt() const { return contempt_; }
 
   private:
     int negamax(const SearchPosition& position, int depth, int alpha, int beta, int ply);
@@ -105,6 +115,14 @@ class Engine {
     void order(const SearchPosition& position, ActionList& actions, const TableEntry* entry, int ply,
                std::array<int, MaxActions>& scores) const;
     bool outOfBudget();
+    void begin(const SearchLimits& limits, int rootSeat, std::chrono::steady_clock::time_point start);
+    // What a draw found at `position` is worth to the side at the root (see setContempt).
+    int drawScore(const SearchPosition& position) const;
+    // Whether to start one more iteration, from how the last ones went (see search()).
+    struct IterationHistory;
+    // It also moves the deadline of that iteration to the budget the move has then.
+    bool startAnother(const SearchPosition& root, const SearchLimits& limits, const IterationHistory& done,
+                      std::chrono::steady_clock::time_point start);
     int sideSign(int seat) const { return seat == rootSeat_ ? 1 : -1; }
 
     TranspositionTable table_;

@@ -3,9 +3,11 @@
 #include "opponents/BackgroundWork.h"
 #include "opponents/GameView.h"
 #include "opponents/search/GameSnapshot.h"
+#include "opponents/search/PracticalChoice.h"
 #include "opponents/search/TurnChoice.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -43,11 +45,33 @@ void MasterAI::Setup(int) {
     plannedRemovals_.clear();
 }
 
-search::SearchLimits MasterAI::limits() const {
+search::SearchLimits MasterSettings::moveLimits(int seats) const {
     search::SearchLimits limits;
-    limits.milliseconds = MasterSettings::current().moveMilliseconds;
-    limits.nodes = MasterSettings::current().moveNodes;
+    limits.milliseconds = moveMilliseconds;
+    // In a game of two an open choice may take up to two and a half times the usual
+    // (Engine::startAnother); the search of three seats keeps its fixed budget.
+    if (seats == 2) limits.hardMilliseconds = moveMilliseconds * 5 / 2;
+    limits.nodes = moveNodes;
     return limits;
+}
+
+void MasterAI::choosePractically(search::Engine& engine, Job& job) {
+    // The proofs get a third of the move's time (or an eighth of its nodes) on top of the search,
+    // never beyond the move's cap.
+    search::SearchLimits proofs;
+    proofs.nodes = job.limits.nodes / 8;
+    if (job.limits.milliseconds > 0) {
+        const int left = std::max(job.limits.milliseconds, job.limits.hardMilliseconds) -
+                         static_cast<int>(job.result.seconds * 1000);
+        proofs.milliseconds = std::min(job.limits.milliseconds / 3, left);
+        if (proofs.milliseconds <= 0) return;
+    }
+    const Move chosen = search::practicalChoice(engine, job.root, job.result, proofs);
+    if (chosen == job.result.best) return;
+    // Another move than the search's line: no removal was planned with it (it earns none).
+    job.result.best = chosen;
+    job.result.pv[0] = chosen;
+    job.result.pvLength = 1;
 }
 
 void MasterAI::finishTask() {
@@ -65,11 +89,13 @@ void MasterAI::YourTurn() {
     engine_->setHistory(search::ownerKeys(main_->positionHistory(), main_->FieldSize));
     search::SearchPosition root(*main_, main_->ruleOptions(), seat_);
     root.judgeDrawsAt(main_->drawJudgedSeat());
-    auto job = std::make_shared<Job>(std::move(root), main_->Field, limits(), ++generation_);
+    const search::SearchLimits limits = MasterSettings::current().moveLimits(root.seats());
+    auto job = std::make_shared<Job>(std::move(root), main_->Field, limits, ++generation_);
 
     runInBackground(*pool_, [job, engine = engine_.get(), this, alive = std::weak_ptr<int>(alive_)] {
         try {
             job->result = engine->search(job->root, job->limits);
+            choosePractically(*engine, *job);
         } catch (const std::exception& failure) {
             job->failure = failure.what();
         } catch (...) {

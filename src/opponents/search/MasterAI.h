@@ -18,6 +18,8 @@ struct MasterSettings {
     int tableMegabytes = search::TranspositionTable::DefaultMegabytes;
     int moveMilliseconds = 350;
     long long moveNodes = 0; // a node budget instead of (or beside) the time, for repeatable play
+    // What one move of Master may spend in a game of `seats` seats.
+    search::SearchLimits moveLimits(int seats) const;
     static MasterSettings& current();
 };
 
@@ -45,7 +47,9 @@ class MasterAI : public AIHolder {
   private:
     struct Job;
 
-    search::SearchLimits limits() const;
+    // Among the moves as good as the search's best, the one that sets the opponent most traps
+    // (PracticalChoice.h): Master plays against a fallible opponent, its hints and analysis do not.
+    static void choosePractically(search::Engine& engine, Job& job);
     void finishTask();
     void play(Job& job);
 
