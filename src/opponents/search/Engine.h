@@ -81,10 +81,9 @@ struct MoveMemory {
 };
 
 // Alpha-beta (principal variation search) with iterative deepening, a transposition table, killer
-// and history move ordering. Two seats are a plain two-player game; three are played paranoid: the
-// seat at the root against the other two as one side. Paranoid keeps the search a two-sided
-// alpha-beta with all its cut-offs (max-n prunes hardly at all), and it is a sound lower bound of
-// what the seat achieves whatever the others do, which is what a computer seat needs most.
+// and history move ordering, for a game of two. While all three seats of a game of three play, it
+// hands the position to the best-reply search (ThreeSeatSearch.h says why); once a seat is out, the
+// game is two-sided again and searched here, the seats out left aside (ThreeSeatEvaluation.h).
 class Engine {
   public:
     explicit Engine(int tableMegabytes = TranspositionTable::DefaultMegabytes);

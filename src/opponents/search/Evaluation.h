@@ -18,8 +18,8 @@ inline int scoreFromTable(int score, int ply) {
 }
 inline constexpr int PieceValue = 100;
 
-// How good the position is for `seat`, against the others (in three seats against both, as the
-// search plays them as one side).
+// How good the position is for `seat`, against the others: in a game of three while all play, each
+// opponent counts half; with a seat out, as the game of two that is left (ThreeSeatEvaluation.h).
 int evaluate(const SearchPosition& position, int seat);
 
 // The points that would close a mill of `seat` if it stood there: the mill's other two are its own.
