@@ -7,6 +7,14 @@
 
 namespace quarnix::testing {
 
+// A board's rules with the game's defaults, jumping with three pieces on or off.
+inline RuleOptions rulesOfBoard(int board, bool jump = true) {
+    RuleOptions options;
+    options.board = board;
+    options.Jump = jump;
+    return options;
+}
+
 // The one way tests draw a position: one character per point in point order, '.' empty, 'X' seat 0,
 // 'O' seat 1, '#' seat 2; spaces and line breaks are ignored. Each seat's pieces are numbered in
 // point order from `firstPiece` of that seat (13·seat unless a test wants the numbers a game with

@@ -31,10 +31,21 @@ void Engine::setHistory(std::span<const std::uint64_t> ownerKeys) {
     gameHistoryLength_ = static_cast<int>(kept);
 }
 
-bool Engine::outOfBudget() {
-    if (stopRequested_.load(std::memory_order_relaxed)) return true;
-    if (nodeBudget_ > 0 && nodes_ >= nodeBudget_) return true;
-    return timed_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= deadline_;
+void SearchBudget::begin(const SearchLimits& limits, std::chrono::steady_clock::time_point start) {
+    nodes = 0;
+    nodeLimit = limits.nodes;
+    timed = limits.milliseconds > 0;
+    stopped = false;
+    deadline = start + std::chrono::milliseconds(limits.milliseconds);
+}
+
+bool SearchBudget::spend(const std::atomic<bool>& stopRequested) {
+    ++nodes;
+    // The clock is read every 1024 nodes only: it costs more than a node's other checks together.
+    if (!stopped && (stopRequested.load(std::memory_order_relaxed) || (nodeLimit > 0 && nodes >= nodeLimit) ||
+                     (timed && (nodes & 1023) == 0 && std::chrono::steady_clock::now() >= deadline)))
+        stopped = true;
+    return !stopped;
 }
 
 int Engine::drawScore(const SearchPosition& position) const {
@@ -118,9 +129,7 @@ void Engine::order(const SearchPosition& position, ActionList& actions, const Ta
 
 int Engine::negamax(const SearchPosition& position, int depth, int alpha, int beta, int ply) {
     memory_.startLine(ply);
-    ++nodes_;
-    if (outOfBudget()) stopped_ = true;
-    if (stopped_) return 0;
+    if (!budget_.spend(stopRequested_)) return 0;
 
     const int sign = sideSign(position.toMove());
     path_.enter(ply, position.ownersKey(), !position.removing());
@@ -205,7 +214,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
             if (score > alpha && (reduced < childDepth || score < beta))
                 score = searchChild(alpha, beta, childDepth);
         }
-        if (stopped_) return 0;
+        if (budget_.stopped) return 0;
         if (ply == 0 && i == 0) rootFirstDone_ = action == rootPrevious_;
 
         if (score <= best) continue;
@@ -227,11 +236,7 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
 }
 
 void Engine::begin(const SearchLimits& limits, int rootSeat, std::chrono::steady_clock::time_point start) {
-    stopped_ = false;
-    nodes_ = 0;
-    nodeBudget_ = limits.nodes;
-    timed_ = limits.milliseconds > 0;
-    deadline_ = start + std::chrono::milliseconds(limits.milliseconds);
+    budget_.begin(limits, start);
     rootSeat_ = rootSeat;
 }
 
@@ -247,7 +252,7 @@ bool Engine::holds(const SearchPosition& root, const Move& move, int depth, int 
     const int score = sideSign(child.toMove()) == 1
                           ? negamax(child, childDepth, threshold - 1, threshold, 1)
                           : -negamax(child, childDepth, -threshold, 1 - threshold, 1);
-    return !stopped_ && score >= threshold;
+    return !budget_.stopped && score >= threshold;
 }
 
 struct Engine::IterationHistory {
@@ -292,7 +297,7 @@ bool Engine::startAnother(const SearchPosition& root, const SearchLimits& limits
     if (done.stableIterations >= 4 && percent == 100) percent = 80;
     const auto budget = std::min(soft * percent / 100, std::chrono::milliseconds(limits.hardMilliseconds));
     // The next iteration may run until the move's budget is spent; what it finds by then counts.
-    deadline_ = start + budget;
+    budget_.deadline = start + budget;
     return spent * 20 <= budget * 9;
 }
 
@@ -328,7 +333,7 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         rootFirstDone_ = false;
         rootPrevious_ = result.best;
         const int score = negamax(root, depth, -Infinity, Infinity, 0);
-        if (stopped_) {
+        if (budget_.stopped) {
             // The last best move went first: a move that beat it before the stop beat it at the
             // greater depth, and is the better answer.
             if (depth > 1 && rootFirstDone_ && memory_.pvLength[0] > 0 && !(memory_.pv[0][0] == result.best))
@@ -345,10 +350,10 @@ SearchResult Engine::search(const SearchPosition& root, const SearchLimits& limi
         done.score = result.score;
         // A won or lost game found within this depth gets no better by looking further.
         if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
-        if (actions.size() == 1 && timed_) break;
-        if (timed_ && !startAnother(root, limits, done, start)) break;
+        if (actions.size() == 1 && budget_.timed) break;
+        if (budget_.timed && !startAnother(root, limits, done, start)) break;
     }
-    result.nodes = nodes_;
+    result.nodes = budget_.nodes;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }

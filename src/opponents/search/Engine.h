@@ -41,6 +41,20 @@ struct SearchLimits {
     int depth = MaxPly - 4; // turns and removals to look ahead at most
 };
 
+// What a search may still spend: its nodes, its time, and a stop asked from another thread. Both
+// searches count their nodes here, so that they stop alike.
+struct SearchBudget {
+    long long nodes = 0;
+    long long nodeLimit = 0; // 0: none
+    bool timed = false;
+    bool stopped = false;
+    std::chrono::steady_clock::time_point deadline;
+
+    void begin(const SearchLimits& limits, std::chrono::steady_clock::time_point start);
+    // Counts one more node: false once the budget is spent or a stop was asked, and from then on.
+    bool spend(const std::atomic<bool>& stopRequested);
+};
+
 // A search's answer: the best action and what follows it, the score for the seat to move, and how
 // far it got.
 struct SearchResult {
@@ -113,7 +127,6 @@ class Engine {
     }
     void order(const SearchPosition& position, ActionList& actions, const TableEntry* entry, int ply,
                std::array<int, MaxActions>& scores) const;
-    bool outOfBudget();
     void begin(const SearchLimits& limits, int rootSeat, std::chrono::steady_clock::time_point start);
     // What a draw found at `position` is worth to the side at the root (see setContempt).
     int drawScore(const SearchPosition& position) const;
@@ -132,11 +145,7 @@ class Engine {
 
     int rootSeat_ = 0;
     int contempt_ = 0;
-    long long nodes_ = 0;
-    long long nodeBudget_ = 0;
-    std::chrono::steady_clock::time_point deadline_;
-    bool timed_ = false;
-    bool stopped_ = false;
+    SearchBudget budget_;
     // The iteration's first root move was the last one's best and is searched to the end.
     bool rootFirstDone_ = false;
     Move rootPrevious_;

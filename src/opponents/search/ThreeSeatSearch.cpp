@@ -33,12 +33,6 @@ ThreeSeatSearch::ThreeSeatSearch(TranspositionTable& table, const std::atomic<bo
                                  std::span<const std::uint64_t> gameHistory, int contempt)
     : table_(table), stopRequested_(stopRequested), gameHistory_(gameHistory), contempt_(contempt) {}
 
-bool ThreeSeatSearch::outOfBudget() {
-    if (stopRequested_.load(std::memory_order_relaxed)) return true;
-    if (nodeBudget_ > 0 && nodes_ >= nodeBudget_) return true;
-    return timed_ && (nodes_ & 1023) == 0 && std::chrono::steady_clock::now() >= deadline_;
-}
-
 void ThreeSeatSearch::replies(const SearchPosition& position, int ply, ReplyList& out) const {
     out.clear();
     ActionList own;
@@ -100,9 +94,7 @@ void ThreeSeatSearch::order(const SearchPosition& position, ReplyList& actions, 
 
 int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha, int beta, int ply) {
     memory_.startLine(ply);
-    ++nodes_;
-    if (outOfBudget()) stopped_ = true;
-    if (stopped_) return 0;
+    if (!budget_.spend(stopRequested_)) return 0;
 
     const int sign = sideSign(position);
     path_.enter(ply, position.ownersKey(), !position.removing());
@@ -169,7 +161,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
             if (score > alpha && (reduced < childDepth || score < beta))
                 score = searchChild(alpha, beta, childDepth);
         }
-        if (stopped_) return 0;
+        if (budget_.stopped) return 0;
         if (ply == 0 && i == 0) rootFirstDone_ = action == rootPrevious_;
 
         if (score <= best) continue;
@@ -190,11 +182,7 @@ int ThreeSeatSearch::search(const SearchPosition& position, int depth, int alpha
 
 SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLimits& limits, int rootSeat) {
     const auto start = std::chrono::steady_clock::now();
-    stopped_ = false;
-    nodes_ = 0;
-    nodeBudget_ = limits.nodes;
-    timed_ = limits.milliseconds > 0;
-    deadline_ = start + std::chrono::milliseconds(limits.milliseconds);
+    budget_.begin(limits, start);
     rootSeat_ = rootSeat;
     table_.newSearch();
 
@@ -215,7 +203,7 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         rootPrevious_ = result.best;
         const int previousScore = result.score;
         const int score = search(root, depth, -Infinity, Infinity, 0);
-        if (stopped_) {
+        if (budget_.stopped) {
             // The last best move went first: a move that beat it before the stop beat it at the
             // greater depth, and is the better answer.
             if (depth > 1 && rootFirstDone_ && memory_.pvLength[0] > 0 && !(memory_.pv[0][0] == result.best))
@@ -226,14 +214,14 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         result.depth = depth;
         memory_.takeRootLine(result);
         if (std::abs(score) > WinBound && WinScore - std::abs(score) <= depth) break;
-        if (actions.size() == 1 && timed_) break;
-        if (!timed_) continue;
+        if (actions.size() == 1 && budget_.timed) break;
+        if (!budget_.timed) continue;
         // A best move that changed at a depth worth trusting, and for the worse, has not settled:
         // such a move gets half as much time again, once.
         if (!extended && depth >= 4 && !(rootPrevious_ == result.best) &&
             result.score < previousScore - UnsettledDrop) {
             extended = true;
-            deadline_ = start + budget * UnsettledBudgetTenths / 10;
+            budget_.deadline = start + budget * UnsettledBudgetTenths / 10;
         }
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish. What an
@@ -241,7 +229,7 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         // time is gone; an unsettled one has more time to finish in, not to start more.
         if (spent * 20 > budget * 9) break;
     }
-    result.nodes = nodes_;
+    result.nodes = budget_.nodes;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }

@@ -42,7 +42,6 @@ class ThreeSeatSearch {
     void order(const SearchPosition& position, ReplyList& actions, const TableEntry* entry, int ply,
                std::array<int, MaxReplies>& scores) const;
     SearchPosition after(const SearchPosition& position, const Move& action) const;
-    bool outOfBudget();
     int sideSign(const SearchPosition& position) const { return position.toMove() == rootSeat_ ? 1 : -1; }
 
     TranspositionTable& table_;
@@ -54,11 +53,7 @@ class ThreeSeatSearch {
     SearchPath path_;
 
     int rootSeat_ = 0;
-    long long nodes_ = 0;
-    long long nodeBudget_ = 0;
-    std::chrono::steady_clock::time_point deadline_;
-    bool timed_ = false;
-    bool stopped_ = false;
+    SearchBudget budget_;
     // The iteration's first root move was the last one's best and is searched to the end.
     bool rootFirstDone_ = false;
     Move rootPrevious_;

@@ -15,13 +15,6 @@ using search::SearchLimits;
 using search::SearchPosition;
 using search::SearchResult;
 
-RuleOptions optionsFor(int board, bool jump = true) {
-    RuleOptions options;
-    options.board = board;
-    options.Jump = jump;
-    return options;
-}
-
 SearchResult best(const SearchPosition& position, long long nodes = 200'000) {
     Engine engine(4);
     SearchLimits limits;
@@ -55,14 +48,14 @@ TEST(SearchEngine, FindsTheKnownBestMove) {
     };
     for (const Case& c : cases) {
         MillBoard board = boardFromText(c.board, c.drawing, c.board == 0 ? 9 : 12, {c.toPlace, c.toPlace, 0});
-        const SearchResult result = best(SearchPosition(board, optionsFor(c.board, c.jump), 0));
+        const SearchResult result = best(SearchPosition(board, rulesOfBoard(c.board, c.jump), 0));
         ASSERT_TRUE(result.found) << c.name;
         EXPECT_EQ(result.best.to, c.to) << c.name;
         if (c.from != -1) {
             EXPECT_EQ(result.best.from, c.from) << c.name;
         }
         EXPECT_GT(result.score, -search::WinBound) << c.name << ": the right move does not lose";
-        EXPECT_TRUE(isLegal(board, result.best, optionsFor(c.board, c.jump))) << c.name;
+        EXPECT_TRUE(isLegal(board, result.best, rulesOfBoard(c.board, c.jump))) << c.name;
     }
 }
 
@@ -79,19 +72,19 @@ TEST(SearchEngine, TakesTheRepetitionThatSavesALostGameAndAvoidsItWhenAhead) {
     engine.setHistory(search::ownerKeys(seen, board.FieldSize));
     SearchLimits limits;
     limits.nodes = 100'000;
-    const SearchResult drawn = engine.search(SearchPosition(board, optionsFor(0, false), 0), limits);
+    const SearchResult drawn = engine.search(SearchPosition(board, rulesOfBoard(0, false), 0), limits);
     EXPECT_EQ(drawn.best.from, 0);
     EXPECT_EQ(drawn.best.to, 1);
     EXPECT_EQ(drawn.score, 0);
 
     // Without that history the same position is simply lost material.
-    const SearchResult plain = best(SearchPosition(board, optionsFor(0, false), 0), 100'000);
+    const SearchResult plain = best(SearchPosition(board, rulesOfBoard(0, false), 0), 100'000);
     EXPECT_LT(plain.score, -search::PieceValue);
 
     // O, far ahead, does not walk into a draw it could avoid.
     engine.clear();
     engine.setHistory(search::ownerKeys(seen, board.FieldSize));
-    const SearchResult ahead = engine.search(SearchPosition(board, optionsFor(0, false), 1), limits);
+    const SearchResult ahead = engine.search(SearchPosition(board, rulesOfBoard(0, false), 1), limits);
     EXPECT_GT(ahead.score, search::PieceValue);
 }
 
@@ -101,7 +94,7 @@ TEST(SearchEngine, TakesTheRepetitionThatSavesALostGameAndAvoidsItWhenAhead) {
 TEST(SearchEngine, TurnsWithoutAMillEndTheGameOnlyWhereTheGameJudgesThem) {
     MillBoard board = boardFromText(0, "OO.O.X.. ......X. .......X", 9);
     board.RoundWithoutMills = 16;
-    const RuleOptions options = optionsFor(0, false);
+    const RuleOptions options = rulesOfBoard(0, false);
 
     SearchPosition everySeat(board, options, 0);
     const SearchResult drawn = best(everySeat);
@@ -120,7 +113,7 @@ TEST(SearchEngine, TurnsWithoutAMillEndTheGameOnlyWhereTheGameJudgesThem) {
 
 TEST(SearchEngine, AnyBudgetGivesALegalMoveAndTheSameNodeBudgetTheSameAnswer) {
     const MillBoard board = boardFromText(0, "XX.O.... .XO.O... ..X.O...", 9, {4, 4, 0});
-    const SearchPosition position(board, optionsFor(0), 0);
+    const SearchPosition position(board, rulesOfBoard(0), 0);
     SearchLimits tiny;
     tiny.nodes = 1;
     SearchLimits quick;
@@ -129,7 +122,7 @@ TEST(SearchEngine, AnyBudgetGivesALegalMoveAndTheSameNodeBudgetTheSameAnswer) {
         Engine engine(1);
         const SearchResult result = engine.search(position, limits);
         ASSERT_TRUE(result.found);
-        EXPECT_TRUE(isLegal(board, result.best, optionsFor(0)));
+        EXPECT_TRUE(isLegal(board, result.best, rulesOfBoard(0)));
     }
     // A small table and a large one differ in what they remember, never in what is legal; the same
     // table size and budget always give the same answer.
@@ -139,8 +132,8 @@ TEST(SearchEngine, AnyBudgetGivesALegalMoveAndTheSameNodeBudgetTheSameAnswer) {
     const SearchResult a = small.search(position, budget);
     const SearchResult b = large.search(position, budget);
     const SearchResult c = again.search(position, budget);
-    EXPECT_TRUE(isLegal(board, a.best, optionsFor(0)));
-    EXPECT_TRUE(isLegal(board, b.best, optionsFor(0)));
+    EXPECT_TRUE(isLegal(board, a.best, rulesOfBoard(0)));
+    EXPECT_TRUE(isLegal(board, b.best, rulesOfBoard(0)));
     EXPECT_EQ(b.best, c.best);
     EXPECT_EQ(b.score, c.score);
     EXPECT_EQ(b.nodes, c.nodes);
@@ -161,7 +154,7 @@ TEST(SearchEngine, PlaysWholeGamesOnEveryBoardWithinTheRules) {
                           {1, 3, true, true, false}, {2, 2, true, false, true}, {3, 2, false, true, true},
                           {4, 2, true, false, true}, {5, 2, true, true, true}};
     for (const Case& c : cases) {
-        RuleOptions options = optionsFor(c.board);
+        RuleOptions options = rulesOfBoard(c.board);
         options.CountofPlayer = c.seats;
         options.MultiSteal = c.multiSteal;
         options.CrackMills = c.crackMills;

@@ -13,13 +13,6 @@ using search::SearchLimits;
 using search::SearchPosition;
 using search::SearchResult;
 
-RuleOptions boardOptions(int board, bool jump = true) {
-    RuleOptions options;
-    options.board = board;
-    options.Jump = jump;
-    return options;
-}
-
 Move placementOn(const SearchPosition& position, int point) {
     search::ActionList legal;
     position.legalActions(legal);
@@ -36,7 +29,7 @@ Move placementOn(const SearchPosition& position, int point) {
 // the block there, and after it X has no fork.
 TEST(PracticalChoice, CountsTheRepliesAfterWhichTwoMillsOpenAtOnce) {
     const MillBoard board = boardFromText(0, "X....... ........ ....O...", 9, {8, 8, 0});
-    const SearchPosition position(board, boardOptions(0), 0);
+    const SearchPosition position(board, rulesOfBoard(0), 0);
 
     const search::Traps corner = search::trapsAfter(position, placementOn(position, 4));
     EXPECT_EQ(corner.replies, 21);
@@ -48,7 +41,7 @@ TEST(PracticalChoice, CountsTheRepliesAfterWhichTwoMillsOpenAtOnce) {
 
     // A move that closes a mill earns a removal first: it is the search's business, not a trap.
     const MillBoard nearMill = boardFromText(0, "XX...... ........ ....O...", 9, {7, 8, 0});
-    const SearchPosition beforeMill(nearMill, boardOptions(0), 0);
+    const SearchPosition beforeMill(nearMill, rulesOfBoard(0), 0);
     const search::Traps mill = search::trapsAfter(beforeMill, placementOn(beforeMill, 2));
     EXPECT_EQ(mill.replies, 0);
 }
@@ -73,7 +66,7 @@ TEST(PracticalChoice, KeepsTheOnlyGoodMove) {
     for (const Case& c : cases) {
         const MillBoard board =
             boardFromText(c.board, c.drawing, c.board == 0 ? 9 : 12, {c.toPlace, c.toPlace, 0});
-        const SearchPosition position(board, boardOptions(c.board, c.jump), 0);
+        const SearchPosition position(board, rulesOfBoard(c.board, c.jump), 0);
         Engine engine(4);
         engine.setContempt(150);
         SearchLimits limits;
@@ -84,14 +77,14 @@ TEST(PracticalChoice, KeepsTheOnlyGoodMove) {
         proofs.nodes = 50'000;
         const Move played = search::practicalChoice(engine, position, found, proofs);
         EXPECT_EQ(played.to, c.to) << c.name;
-        EXPECT_TRUE(isLegal(board, played, boardOptions(c.board, c.jump))) << c.name;
+        EXPECT_TRUE(isLegal(board, played, rulesOfBoard(c.board, c.jump))) << c.name;
     }
 }
 
 // The same node budget gives the same choice on every run.
 TEST(PracticalChoice, IsRepeatableWithANodeBudget) {
     const MillBoard board = boardFromText(0, "X....... .O...... ....O...", 9, {8, 7, 0});
-    const SearchPosition position(board, boardOptions(0), 0);
+    const SearchPosition position(board, rulesOfBoard(0), 0);
     auto choose = [&] {
         Engine engine(4);
         engine.setContempt(150);
@@ -104,7 +97,7 @@ TEST(PracticalChoice, IsRepeatableWithANodeBudget) {
     };
     const Move first = choose();
     EXPECT_EQ(choose(), first);
-    EXPECT_TRUE(isLegal(board, first, boardOptions(0)));
+    EXPECT_TRUE(isLegal(board, first, rulesOfBoard(0)));
 }
 
 } // namespace
