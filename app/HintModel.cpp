@@ -35,10 +35,12 @@ bool personToAct(const Main& game) {
 // Runs on the worker thread: nothing here may touch the game or the window.
 std::optional<HintModel::Suggestion> HintModel::suggest(const MillBoard& board, const RuleOptions& options,
                                                         int seat, const std::vector<FieldGrid>& history,
-                                                        const RemovalPhase* removal) {
+                                                        const RemovalPhase* removal,
+                                                        const std::atomic<bool>& cancelled) {
     search::Engine engine(TableMegabytes);
     search::SearchLimits limits;
     limits.nodes = Nodes;
+    limits.cancelled = &cancelled;
     const search::Hint hint = search::hintFor(engine, board, options, seat, history, removal, limits);
     if (!hint.found) return std::nullopt;
     Suggestion found;
@@ -65,6 +67,7 @@ HintModel::HintModel(CurrentGame currentGame, platform::qt::ScreenModel& screen,
 }
 
 HintModel::~HintModel() {
+    abandonSearch();
     alive_.reset();
     pool_.reset(); // joins the worker after the search it runs
 }
@@ -116,16 +119,20 @@ void HintModel::request(Main& game) {
     Snapshot s{game, game.ruleOptions(), game.whoseTurn(), game.positionHistory(), std::nullopt};
     if (game.boardControl.CanSteal) s.removal = game.boardControl.removal;
     if (!pool_) pool_ = std::make_unique<rating::WorkerPool>(1);
+    abandonSearch();
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    searchCancelled_ = cancelled;
     thinking_ = true;
     emit stateChanged();
 
     const int asked = position_;
     auto alive = std::weak_ptr<int>(alive_);
-    runInBackground(*pool_, [this, s = std::move(s), asked, alive] {
+    runInBackground(*pool_, [this, s = std::move(s), asked, alive, cancelled] {
         std::optional<Suggestion> suggestion;
         std::string failed;
         try {
-            suggestion = suggest(s.board, s.options, s.seat, s.history, s.removal ? &*s.removal : nullptr);
+            suggestion =
+                suggest(s.board, s.options, s.seat, s.history, s.removal ? &*s.removal : nullptr, *cancelled);
         } catch (const std::exception& failure) {
             failed = failure.what();
         }
@@ -150,7 +157,13 @@ void HintModel::present(const Suggestion& suggestion) {
     emit stateChanged();
 }
 
+void HintModel::abandonSearch() {
+    if (searchCancelled_) searchCancelled_->store(true, std::memory_order_relaxed);
+    searchCancelled_.reset();
+}
+
 void HintModel::clear() {
+    if (thinking_) abandonSearch();
     if (!thinking_ && !shown_) return;
     thinking_ = false;
     shown_ = false;

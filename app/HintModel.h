@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,12 +76,15 @@ class HintModel final : public QObject {
     };
     static std::optional<Suggestion> suggest(const MillBoard& board, const RuleOptions& options, int seat,
                                              const std::vector<FieldGrid>& history,
-                                             const RemovalPhase* removal);
+                                             const RemovalPhase* removal, const std::atomic<bool>& cancelled);
     void positionChanged();
     void checkAvailability();
     void request(Main& game);
     void present(const Suggestion& suggestion);
     void clear();
+    // Gives up the search on its way, if any: its answer would be dropped, and its second of work
+    // would hold up the next hint and the window's end.
+    void abandonSearch();
 
     CurrentGame currentGame_;
     // Counts the positions seen; a search answers only for the one it started on.
@@ -94,6 +98,8 @@ class HintModel final : public QObject {
     QList<int> removals_;
     QString notation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // The stop of the search on its way; shared with it, since it may still run after a new one starts.
+    std::shared_ptr<std::atomic<bool>> searchCancelled_;
     std::unique_ptr<rating::WorkerPool> pool_;
 };
 

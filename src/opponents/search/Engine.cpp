@@ -36,14 +36,17 @@ void SearchBudget::begin(const SearchLimits& limits, std::chrono::steady_clock::
     nodeLimit = limits.nodes;
     timed = limits.milliseconds > 0;
     stopped = false;
+    cancelled = limits.cancelled;
     deadline = start + std::chrono::milliseconds(limits.milliseconds);
 }
 
 bool SearchBudget::spend(const std::atomic<bool>& stopRequested) {
     ++nodes;
     // The clock is read every 1024 nodes only: it costs more than a node's other checks together.
-    if (!stopped && (stopRequested.load(std::memory_order_relaxed) || (nodeLimit > 0 && nodes >= nodeLimit) ||
-                     (timed && (nodes & 1023) == 0 && std::chrono::steady_clock::now() >= deadline)))
+    if (!stopped &&
+        (stopRequested.load(std::memory_order_relaxed) ||
+         (cancelled && cancelled->load(std::memory_order_relaxed)) || (nodeLimit > 0 && nodes >= nodeLimit) ||
+         (timed && (nodes & 1023) == 0 && std::chrono::steady_clock::now() >= deadline)))
         stopped = true;
     return !stopped;
 }

@@ -39,6 +39,9 @@ struct SearchLimits {
     // may run on until this cap. 0: `milliseconds` is a fixed budget (hints, tests).
     int hardMilliseconds = 0;
     int depth = MaxPly - 4; // turns and removals to look ahead at most
+    // A stop from the caller, for a search it may give up before the search has even begun (a hint
+    // the player took back): set from any thread, it ends the search at its next node.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // What a search may still spend: its nodes, its time, and a stop asked from another thread. Both
@@ -48,6 +51,7 @@ struct SearchBudget {
     long long nodeLimit = 0; // 0: none
     bool timed = false;
     bool stopped = false;
+    const std::atomic<bool>* cancelled = nullptr;
     std::chrono::steady_clock::time_point deadline;
 
     void begin(const SearchLimits& limits, std::chrono::steady_clock::time_point start);

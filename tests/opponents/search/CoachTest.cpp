@@ -61,6 +61,24 @@ TEST(Coach, MarksFollowTheLoss) {
         EXPECT_EQ(search::markFor(c.best, c.played), c.mark) << c.best << " " << c.played;
 }
 
+TEST(Coach, AHintGivenUpBeforeItsSearchStartsStopsAtOnceWithALegalMove) {
+    // The window gives a hint up when the position changes; the worker may not have begun it yet.
+    RecordReplay replay(record());
+    for (RecordEntry entry : record().entries) ASSERT_EQ(replay.play(entry), nullptr);
+    const MillBoard board = replay.board();
+    search::Engine engine(1);
+    std::atomic<bool> cancelled{true};
+    search::SearchLimits limits;
+    limits.nodes = 300'000;
+    limits.cancelled = &cancelled;
+    const search::Hint hint = search::hintFor(engine, board, record().header.options, 0, {}, nullptr, limits);
+    ASSERT_TRUE(hint.found);
+    EXPECT_LE(hint.nodes, 1);
+    search::ActionList legal;
+    search::SearchPosition(board, record().header.options, 0).legalActions(legal);
+    EXPECT_TRUE(legal.contains(hint.turn.move));
+}
+
 TEST(Coach, AnalysesInTheBackgroundWithProgressOnTheMainThread) {
     platform::headless::HeadlessPlatform platform{"/nonexistent-quarnix-coach-tests"};
     platform::install(&platform);
