@@ -9,7 +9,8 @@
 # CORES: the cores every match is pinned to (default 0,1: one match at a time on two cores, the speed
 # figures' setting). PARALLEL: how many matches run at once (default 1; at most 6), for a wider CORES.
 # TWO_SEATS_ONLY=1 leaves out the three-seat match; BOARDS lists the boards of the two-seat matches
-# (default "0 1 2 3 4 5").
+# (default "0 1 2 3 4 5"). FIRST_SEED and SECOND_SEED seed the matches with Master first and second
+# (default 101 and 202): a second sample on other seeds needs no edit.
 set -euo pipefail
 build=${1:?usage: master-strength.sh BUILD GAMES [OUT]}
 games=${2:?usage: master-strength.sh BUILD GAMES [OUT]}
@@ -35,7 +36,7 @@ if [[ ${TWO_SEATS_ONLY:-0} != 1 ]]; then
     start "board1-three-seats" --board 1 --seats 3 --levels 6,5,5 --seed 303
 fi
 for board in ${BOARDS:-0 1 2 3 4 5}; do
-    start "board$board-master-first" --board "$board" --seats 2 --levels 6,5 --seed 101
-    start "board$board-master-second" --board "$board" --seats 2 --levels 5,6 --seed 202
+    start "board$board-master-first" --board "$board" --seats 2 --levels 6,5 --seed "${FIRST_SEED:-101}"
+    start "board$board-master-second" --board "$board" --seats 2 --levels 5,6 --seed "${SECOND_SEED:-202}"
 done
 wait

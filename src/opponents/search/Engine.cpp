@@ -142,6 +142,8 @@ int Engine::negamax(const SearchPosition& position, int depth, int alpha, int be
             return sign * (WinScore - ply);
         case Outcome::Lost:
             return -sign * (WinScore - ply);
+        case Outcome::Draw:
+            return sign * drawScore(position);
         default:
             break;
         }

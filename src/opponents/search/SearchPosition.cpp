@@ -38,9 +38,13 @@ Outcome SearchPosition::outcomeFor(int seat) const {
         if (pieces[s] <= 2) ++out;
     if (seats_ == 2 ? out >= 1 : out >= 2) return pieces[seat] >= 3 ? Outcome::Won : Outcome::Lost;
     if (pieces[seat] <= 2) return Outcome::Lost;
-    // A seat of two that cannot move loses; one of three is out (handled when the turn passes).
-    if (seats_ == 2 && !board_.canMove(toMove_, options_.Jump))
+    // A seat of two that cannot move loses, unless the other cannot move either (a full board at the
+    // end of the placing): the game calls that a draw. One of three is out (handled when the turn
+    // passes).
+    if (seats_ == 2 && !board_.canMove(toMove_, options_.Jump)) {
+        if (!board_.canMove(1 - toMove_, options_.Jump)) return Outcome::Draw;
         return toMove_ == seat ? Outcome::Lost : Outcome::Won;
+    }
     return Outcome::Playing;
 }
 

@@ -38,7 +38,8 @@ class SearchPosition {
     // turns without a mill (the draw they run towards).
     std::uint64_t key() const;
 
-    // The outcome for `seat` at the start of a turn, before any draw by repetition.
+    // The outcome for `seat` at the start of a turn, before any draw by repetition: Draw when neither
+    // seat of two can move.
     Outcome outcomeFor(int seat) const;
     bool drawnByQuietTurns() const;
     // Where the game calls draws only at one seat's turns (a game against the computer), a

@@ -59,6 +59,26 @@ TEST(SearchEngine, FindsTheKnownBestMove) {
     }
 }
 
+TEST(SearchEngine, AFullBoardAtTheEndOfThePlacingIsADrawNotAWin) {
+    // Morabaraba, twelve each, no mill anywhere: O's last piece fills the board. Then neither seat
+    // can move, and the game calls that a draw, not a loss of the seat to move.
+    const char* drawing = "X.XOXOXO OXOXOXOX XOXOXOXO";
+    const MillBoard board = boardFromText(4, drawing, 12, {0, 1, 0});
+    const SearchPosition root(board, rulesOfBoard(4, false), 1);
+    SearchPosition full = root;
+    search::ActionList only;
+    root.legalActions(only);
+    ASSERT_EQ(only.size(), 1);
+    full.play(only[0]);
+    EXPECT_EQ(full.outcomeFor(0), search::Outcome::Draw);
+    EXPECT_EQ(full.outcomeFor(1), search::Outcome::Draw);
+
+    const SearchResult result = best(root);
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.best.to, 1);
+    EXPECT_EQ(result.score, 0);
+}
+
 TEST(SearchEngine, TakesTheRepetitionThatSavesALostGameAndAvoidsItWhenAhead) {
     // X is four pieces down; stepping 0→1 brings back a position the game has seen twice: a draw.
     const char* drawing = "X.....X. OOOO.... OOOO..X.";
