@@ -39,6 +39,7 @@ class ThreeSeatSearch {
   private:
     int search(const SearchPosition& position, int depth, int alpha, int beta, int ply);
     void replies(const SearchPosition& position, int ply, ReplyList& out) const;
+    void jumpPhaseReplies(const SearchPosition& position, ReplyList& out) const;
     void order(const SearchPosition& position, ReplyList& actions, const TableEntry* entry, int ply,
                std::array<int, MaxReplies>& scores) const;
     SearchPosition after(const SearchPosition& position, const Move& action) const;

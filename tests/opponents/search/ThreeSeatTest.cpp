@@ -210,5 +210,25 @@ TEST(ThreeSeatSearch, AnswersForTheSeatToMoveWhoeverItScoresFor) {
     EXPECT_LT(forX.score, -search::PieceValue / 2);
 }
 
+// Two jumpers block one mill each before X moves again: two open mills of X are no win against them,
+// where a search that lets one opponent sit the turn out would take the second mill (and, with fair
+// play, the game) as certain. Asked at O's turn, for X.
+TEST(ThreeSeatSearch, TwoOpenMillsAreNoWinAgainstTwoJumpers) {
+    // X closes 1-2-3 by 15→2 and 5-6-7 by 19→6; O and # jump, with no pair of their own.
+    const MillBoard board =
+        boardFromText(HexagonBoard, hexagon({1, 3, 15, 5, 7, 19}, {24, 29, 9}, {12, 18, 33}), PiecesOfThree);
+    const SearchPosition position(board, threeSeats(), 1);
+    ASSERT_TRUE(search::threeSeatsInPlay(position));
+    Engine engine(4);
+    engine.setContempt(150);
+    SearchLimits limits;
+    limits.nodes = 200'000;
+    const SearchResult result = engine.search(position, limits, 0);
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.best.seat, 1);
+    EXPECT_TRUE(result.best.to == 2 || result.best.to == 6) << "O blocks one of the mills";
+    EXPECT_LT(result.score, search::WinBound) << "depth " << result.depth;
+}
+
 } // namespace
 } // namespace quarnix::testing
