@@ -22,11 +22,18 @@ constexpr int UnsettledDrop = PieceValue / 4;
 // No move of a game of three takes more than this many tenths of the move's usual time.
 constexpr int MostBudgetTenths = 25;
 
-// The move's time in play (a draw costs something): more in the phase that decides the game
-// (JumpPhase.h). Hints and analysis keep the budget they ask for.
-std::chrono::milliseconds moveBudget(const SearchPosition& root, const SearchLimits& limits, int contempt) {
+// A move's time: what it takes as a rule, and what it may take while its best move has not settled.
+struct MoveBudget {
+    std::chrono::milliseconds usual;
+    std::chrono::milliseconds unsettled;
+};
+
+// In play (a draw costs something) the phase that decides the game gets more (JumpPhase.h); hints
+// and analysis keep the budget they ask for.
+MoveBudget moveBudget(const SearchPosition& root, const SearchLimits& limits, int contempt) {
     const auto asked = std::chrono::milliseconds(limits.milliseconds);
-    return contempt > 0 ? asked * threeSeatBudgetTenths(root) / 10 : asked;
+    const auto usual = contempt > 0 ? asked * threeSeatBudgetTenths(root) / 10 : asked;
+    return {usual, std::min(usual * UnsettledBudgetTenths / 10, asked * MostBudgetTenths / 10)};
 }
 
 bool inPlay(const SearchPosition& position, int seat) {
@@ -220,8 +227,9 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
     result.pvLength = 1;
 
     const int maxDepth = std::clamp(limits.depth, 1, MaxPly - 4);
-    const auto budget = moveBudget(root, limits, contempt_);
-    if (budget_.timed && limits.milliseconds > 0) budget_.deadline = start + budget;
+    const MoveBudget moveTime = moveBudget(root, limits, contempt_);
+    const auto budget = moveTime.usual;
+    if (budget_.timed) budget_.deadline = start + budget;
     bool extended = false;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         rootFirstDone_ = false;
@@ -246,9 +254,7 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         if (!extended && depth >= 4 && !(rootPrevious_ == result.best) &&
             result.score < previousScore - UnsettledDrop) {
             extended = true;
-            budget_.deadline =
-                start + std::min(budget * UnsettledBudgetTenths / 10,
-                                 std::chrono::milliseconds(limits.milliseconds) * MostBudgetTenths / 10);
+            budget_.deadline = start + moveTime.unsettled;
         }
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish. What an
