@@ -58,9 +58,7 @@ constexpr int UnstoppableMill = 4 * PieceValue;
 } // namespace
 
 int pressureOnTwoJumpers(const SearchPosition& position, int seat) {
-    if (!opponentsMoveInTurn(position) || jumps(position, seat)) return 0;
-    for (int other = 0; other < 3; ++other)
-        if (other != seat && !jumps(position, other)) return 0;
+    if (!opponentsMoveInTurn(position, seat)) return 0;
     const MillBoard& board = position.board();
     int open = 0, pinned = 0;
     for (int point = 0; point < board.FieldSize; ++point) {
@@ -90,11 +88,13 @@ int millsOfAJumper(const SearchPosition& position, int seat) {
     return millOutOfReach(board, seat, other) ? RunningMillOfAJumper : 0;
 }
 
-bool opponentsMoveInTurn(const SearchPosition& position) {
-    if (position.seats() != 3) return false;
-    for (int seat = 0; seat < 3; ++seat)
-        if (position.board().CurrentPlayerStones[static_cast<std::size_t>(seat)] < 3) return false;
-    return jumpers(position) >= 2;
+bool opponentsMoveInTurn(const SearchPosition& position, int seat) {
+    if (position.seats() != 3 || jumps(position, seat) ||
+        position.board().CurrentPlayerStones[static_cast<std::size_t>(seat)] < 3)
+        return false;
+    for (int other = 0; other < 3; ++other)
+        if (other != seat && !jumps(position, other)) return false;
+    return true;
 }
 
 bool blocksOrCloses(const SearchPosition& position, const Move& move) {

@@ -60,7 +60,7 @@ void ThreeSeatSearch::replies(const SearchPosition& position, int ply, ReplyList
         for (const Move& action : own) out.push_back(action);
         return;
     }
-    if (opponentsMoveInTurn(position)) {
+    if (opponentsMoveInTurn(position, rootSeat_)) {
         jumpPhaseReplies(position, out);
         return;
     }
@@ -88,7 +88,7 @@ SearchPosition ThreeSeatSearch::after(const SearchPosition& position, const Move
     // The opponent's turn is over: the other one sits it out, and its turn still counts towards
     // the draw for turns without a mill, as it would in the game.
     if (action.seat != rootSeat_ && !child.removing() && inPlay(child, rootSeat_) &&
-        child.toMove() != rootSeat_ && !opponentsMoveInTurn(child))
+        child.toMove() != rootSeat_ && !opponentsMoveInTurn(child, rootSeat_))
         child.handTurnTo(rootSeat_, threeSeatsInPlay(child) ? 1 : 0);
     return child;
 }

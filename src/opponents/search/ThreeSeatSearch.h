@@ -26,8 +26,8 @@ using ReplyList = FixedList<Move, MaxReplies>;
 // The form in which the other opponent plays its likeliest move instead of sitting out (every
 // position one the game can reach) blocked the root seat's threats as thoroughly as paranoid search
 // and drew more games against the level-5 line-up, so it was left.
-// Once two seats jump, both opponents move in turn, each against the root seat: there a second
-// blocker is what the game is about (JumpPhase.h).
+// Once both opponents jump, both move in turn, each against the root seat: there a second blocker
+// is what the game is about (JumpPhase.h).
 class ThreeSeatSearch {
   public:
     // The engine's table (its entries are keyed apart from the two-sided search's), its stop flag,
