@@ -1,6 +1,7 @@
 #include "opponents/search/ThreeSeatEvaluation.h"
 
 #include "opponents/search/Evaluation.h"
+#include "opponents/search/JumpPhase.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +48,8 @@ int evaluateThreeSeats(const SearchPosition& position, int seat, int drawCost) {
     const int quietTurns = std::clamp(position.board().RoundWithoutMills, 0, QuietTurnsToDraw);
     const int drawComing = drawCost * quietTurns / QuietTurnsToDraw;
     if (const auto twoLeft = evaluateWithASeatOut(position, seat)) return *twoLeft - drawComing;
-    return evaluate(position, seat) + goingOut(position, seat) - drawComing;
+    return evaluate(position, seat) + goingOut(position, seat) + pressureOnTwoJumpers(position, seat) -
+           drawComing;
 }
 
 TwoSeatGame asTwoSeatGame(const SearchPosition& position, int seat) {
@@ -98,7 +100,7 @@ std::optional<int> evaluateWithASeatOut(const SearchPosition& position, int seat
     const auto inPlay = std::count_if(pieces.begin(), pieces.end(), [](int p) { return p >= 3; });
     if (inPlay != 2 || pieces[static_cast<std::size_t>(seat)] < 3) return std::nullopt;
     const TwoSeatGame game = asTwoSeatGame(position, seat);
-    return evaluate(game.position, game.seat);
+    return evaluate(game.position, game.seat) + millsOfAJumper(position, seat);
 }
 
 } // namespace quarnix::search

@@ -1,6 +1,7 @@
 #include "opponents/search/ThreeSeatSearch.h"
 
 #include "opponents/search/Evaluation.h"
+#include "opponents/search/JumpPhase.h"
 #include "opponents/search/MillTable.h"
 #include "opponents/search/ThreeSeatEvaluation.h"
 
@@ -18,6 +19,22 @@ constexpr std::uint64_t BestReplyKey = 0x6B3A9E0D5C217F48ULL;
 // How much of the move's time a search whose best move has not settled may take, in tenths.
 constexpr int UnsettledBudgetTenths = 15;
 constexpr int UnsettledDrop = PieceValue / 4;
+// No move of a game of three takes more than this many tenths of the move's usual time.
+constexpr int MostBudgetTenths = 25;
+
+// A move's time: what it takes as a rule, and what it may take while its best move has not settled.
+struct MoveBudget {
+    std::chrono::milliseconds usual;
+    std::chrono::milliseconds unsettled;
+};
+
+// In play (a draw costs something) the phase that decides the game gets more (JumpPhase.h); hints
+// and analysis keep the budget they ask for.
+MoveBudget moveBudget(const SearchPosition& root, const SearchLimits& limits, int contempt) {
+    const auto asked = std::chrono::milliseconds(limits.milliseconds);
+    const auto usual = contempt > 0 ? asked * threeSeatBudgetTenths(root) / 10 : asked;
+    return {usual, std::min(usual * UnsettledBudgetTenths / 10, asked * MostBudgetTenths / 10)};
+}
 
 bool inPlay(const SearchPosition& position, int seat) {
     return position.board().CurrentPlayerStones[static_cast<std::size_t>(seat)] >= 3;
@@ -43,11 +60,25 @@ void ThreeSeatSearch::replies(const SearchPosition& position, int ply, ReplyList
         for (const Move& action : own) out.push_back(action);
         return;
     }
+    if (opponentsMoveInTurn(position, rootSeat_)) {
+        jumpPhaseReplies(position, out);
+        return;
+    }
     for (int seat = 0; seat < 3; ++seat) {
         if (seat == rootSeat_ || !inPlay(position, seat)) continue;
         legalMoves(position.board(), seat, position.options(), own);
         for (const Move& action : own) out.push_back(action);
     }
+}
+
+void ThreeSeatSearch::jumpPhaseReplies(const SearchPosition& position, ReplyList& out) const {
+    // Both opponents move in turn here (JumpPhase.h says why): the seat to move, blocking if it can.
+    ActionList own;
+    position.legalActions(own);
+    for (const Move& action : own)
+        if (blocksOrCloses(position, action)) out.push_back(action);
+    if (out.empty())
+        for (const Move& action : own) out.push_back(action);
 }
 
 SearchPosition ThreeSeatSearch::after(const SearchPosition& position, const Move& action) const {
@@ -57,7 +88,7 @@ SearchPosition ThreeSeatSearch::after(const SearchPosition& position, const Move
     // The opponent's turn is over: the other one sits it out, and its turn still counts towards
     // the draw for turns without a mill, as it would in the game.
     if (action.seat != rootSeat_ && !child.removing() && inPlay(child, rootSeat_) &&
-        child.toMove() != rootSeat_)
+        child.toMove() != rootSeat_ && !opponentsMoveInTurn(child, rootSeat_))
         child.handTurnTo(rootSeat_, threeSeatsInPlay(child) ? 1 : 0);
     return child;
 }
@@ -196,7 +227,9 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
     result.pvLength = 1;
 
     const int maxDepth = std::clamp(limits.depth, 1, MaxPly - 4);
-    const auto budget = std::chrono::milliseconds(limits.milliseconds);
+    const MoveBudget moveTime = moveBudget(root, limits, contempt_);
+    const auto budget = moveTime.usual;
+    if (budget_.timed) budget_.deadline = start + budget;
     bool extended = false;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         rootFirstDone_ = false;
@@ -221,7 +254,7 @@ SearchResult ThreeSeatSearch::search(const SearchPosition& root, const SearchLim
         if (!extended && depth >= 4 && !(rootPrevious_ == result.best) &&
             result.score < previousScore - UnsettledDrop) {
             extended = true;
-            budget_.deadline = start + budget * UnsettledBudgetTenths / 10;
+            budget_.deadline = start + moveTime.unsettled;
         }
         const auto spent = std::chrono::steady_clock::now() - start;
         // The next iteration costs several times this one: do not start what cannot finish. What an

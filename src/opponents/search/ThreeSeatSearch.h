@@ -26,6 +26,8 @@ using ReplyList = FixedList<Move, MaxReplies>;
 // The form in which the other opponent plays its likeliest move instead of sitting out (every
 // position one the game can reach) blocked the root seat's threats as thoroughly as paranoid search
 // and drew more games against the level-5 line-up, so it was left.
+// Once both opponents jump, both move in turn, each against the root seat: there a second blocker
+// is what the game is about (JumpPhase.h).
 class ThreeSeatSearch {
   public:
     // The engine's table (its entries are keyed apart from the two-sided search's), its stop flag,
@@ -39,6 +41,7 @@ class ThreeSeatSearch {
   private:
     int search(const SearchPosition& position, int depth, int alpha, int beta, int ply);
     void replies(const SearchPosition& position, int ply, ReplyList& out) const;
+    void jumpPhaseReplies(const SearchPosition& position, ReplyList& out) const;
     void order(const SearchPosition& position, ReplyList& actions, const TableEntry* entry, int ply,
                std::array<int, MaxReplies>& scores) const;
     SearchPosition after(const SearchPosition& position, const Move& action) const;

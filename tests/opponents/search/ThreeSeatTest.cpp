@@ -210,5 +210,53 @@ TEST(ThreeSeatSearch, AnswersForTheSeatToMoveWhoeverItScoresFor) {
     EXPECT_LT(forX.score, -search::PieceValue / 2);
 }
 
+// Two jumpers block one mill each before X moves again: two open mills of X are no win against them,
+// where a search that lets one opponent sit the turn out would take the second mill (and, with fair
+// play, the game) as certain; a third open mill is one more than they can block. Asked at O's turn,
+// for X.
+TEST(ThreeSeatSearch, AgainstTwoJumpersAMillTakesOneOpenMillMoreThanTheyCanBlock) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> x;
+        bool won;
+    };
+    // X closes 1-2-3 by 15→2 and 5-6-7 by 19→6, and 9-10-11 by 23→10 where X stands on 23 (27 is
+    // out of the way); O and # jump, with no pair of their own.
+    const Case cases[] = {{"two open mills", {1, 3, 15, 5, 7, 19, 9, 11, 27}, false},
+                          {"three open mills", {1, 3, 15, 5, 7, 19, 9, 11, 23}, true}};
+    for (const Case& c : cases) {
+        const MillBoard board =
+            boardFromText(HexagonBoard, hexagon(c.x, {24, 29, 33}, {12, 18, 35}), PiecesOfThree);
+        const SearchPosition position(board, threeSeats(), 1);
+        ASSERT_TRUE(search::threeSeatsInPlay(position)) << c.name;
+        Engine engine(4);
+        engine.setContempt(150);
+        SearchLimits limits;
+        limits.nodes = 200'000;
+        const SearchResult result = engine.search(position, limits, 0);
+        ASSERT_TRUE(result.found) << c.name;
+        EXPECT_EQ(result.best.seat, 1) << c.name;
+        EXPECT_EQ(result.score > search::WinBound, c.won) << c.name << ": " << result.score;
+        if (!c.won)
+            EXPECT_TRUE(result.best.to == 2 || result.best.to == 6 || result.best.to == 10)
+                << c.name << ": O blocks a mill";
+    }
+}
+
+// A jumper left alone with X opens its closed mill and closes it again every second turn unless X
+// can step into the point it leaves: X judges a game where it touches every point of that mill
+// better than one where a point is out of its reach, by about a piece.
+TEST(ThreeSeatEvaluation, AJumpersMillOutOfReachCostsAboutAPiece) {
+    // O is out; # jumps with 25-26-27 closed. X stands next to 25 (24), 26 (13) and, or not, 27 (28).
+    const auto judged = [](std::initializer_list<int> x) {
+        const SearchPosition position(
+            boardFromText(HexagonBoard, hexagon(x, {}, {25, 26, 27}), PiecesOfThree), threeSeats(), 0);
+        return search::evaluate(position, 0);
+    };
+    const int inReach = judged({24, 13, 28, 1, 5, 9});
+    const int outOfReach = judged({24, 13, 30, 1, 5, 9});
+    EXPECT_GT(inReach - outOfReach, search::PieceValue / 2);
+}
+
 } // namespace
 } // namespace quarnix::testing
