@@ -119,7 +119,6 @@ void HintModel::request(Main& game) {
     Snapshot s{game, game.ruleOptions(), game.whoseTurn(), game.positionHistory(), std::nullopt};
     if (game.boardControl.CanSteal) s.removal = game.boardControl.removal;
     if (!pool_) pool_ = std::make_unique<rating::WorkerPool>(1);
-    abandonSearch();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     searchCancelled_ = cancelled;
     thinking_ = true;
