@@ -97,6 +97,19 @@ class RedisNodes : public ::testing::Test {
         return c;
     }
 
+    // Sends `request` until the room directory takes it: a node whose link to Redis is not up yet,
+    // just started or after Redis came back, answers "unavailable; try again". The first other answer.
+    static json askOnceTheDirectoryAnswers(TestClient& client, const json& request) {
+        json m;
+        for (int i = 0; i < 50; ++i) {
+            client.send(request);
+            m = client.next();
+            if (m.value("type", "") != "error" || m.value("code", "") != "unavailable") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return m;
+    }
+
     // Goes where a redirect says and joins the room there; the answer to that join.
     static json follow(const json& redirect, std::unique_ptr<TestClient>& client, const std::string& nickname,
                        bool showHold = true) {
@@ -1040,13 +1053,8 @@ TEST_F(RedisNodes, ANameStaysWithItsRoomWhenRedisComesBackEmpty) {
     redis_->start();
 
     auto guest = player(b, "Guest");
-    json m;
-    for (int i = 0; i < 50; ++i) {
-        guest->send({{"type", "joinOrCreate"}, {"name", "friends0"}, {"maxPlayers", 2}});
-        m = guest->next();
-        if (m["type"] != "error" || m["code"] != "unavailable") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const json m = askOnceTheDirectoryAnswers(
+        *guest, {{"type", "joinOrCreate"}, {"name", "friends0"}, {"maxPlayers", 2}});
     ASSERT_EQ(m["type"], "redirect") << m.dump();
     EXPECT_EQ(m["address"], a.address());
     json joined = follow(m, guest, "Guest");
@@ -1072,8 +1080,9 @@ TEST_F(RedisNodes, ARoomListedAgainMeetsANamesakeAndTheOlderKeepsTheName) {
         SCOPED_TRACE(c.logged);
         Node a(*redis_), b(*redis_);
         auto host = player(a, "Host");
-        host->send({{"type", "joinOrCreate"}, {"name", "friends0"}, {"maxPlayers", 2}});
-        host->expect("joined");
+        const json joined = askOnceTheDirectoryAnswers(
+            *host, {{"type", "joinOrCreate"}, {"name", "friends0"}, {"maxPlayers", 2}});
+        ASSERT_EQ(joined.value("type", ""), "joined") << joined.dump();
         // In one step, as Redis sees it: a's registration and room gone, a rival's room of that name.
         redis_->command(
             {"EVAL",
