@@ -50,6 +50,7 @@ void Main::SetFielddata() {
     CurrentPlayerStones[0] = PlayerStones;
     CurrentPlayerStones[1] = PlayerStones;
     if (SessionData::CountofPlayer == 3) CurrentPlayerStones[2] = PlayerStones;
+    seatLeaving = {};
     for (auto& opponent : AIOpponent)
         if (opponent) opponent->setPiecesToPlace_(PlayerStones);
     if (AIOpponent[0]) AIOpponent[0]->Setup(SessionData::Difficulty() < 5 ? 1 : 2);

@@ -143,6 +143,12 @@ void Main::RemoveAllStrones(int Player) {
         // Every device clears an eliminated seat itself; nothing of it goes to the room.
         if (isPiece(stone) && stonePos[stone] != -1) removeStone(stone, false, true);
     clearingSeat_ = -1;
+    seatLeaving[static_cast<std::size_t>(Player)] = false; // the pieces have left: out by count
+}
+
+void Main::seatGoesOut(int seat) {
+    seatLeaving[static_cast<std::size_t>(seat)] = true;
+    recordSeatOut(seat);
 }
 
 void Main::WaitAndRemove(int Player_) {

@@ -79,7 +79,7 @@ void Main::recordMove(const Move& move) {
 void Main::recordRemoval(const Move& removal) {
     if (!recording()) return;
     // A seat's pieces leaving the board after it is out are not its opponent's removals: the record
-    // notes the seat leaving once (RemoveAllStrones).
+    // notes the seat leaving once (recordSeatOut).
     if (clearingSeat_ >= 0) return;
     for (std::size_t i = recordEntries_.size(); i-- > 0;) {
         if (recordEntries_[i].kind != RecordEntry::Kind::Turn) continue;
@@ -91,10 +91,17 @@ void Main::recordRemoval(const Move& removal) {
 
 void Main::recordSeatOut(int seat) {
     if (!recording()) return;
+    // A seat goes out once; its pieces leaving the board later say nothing new.
+    for (const RecordEntry& entry : recordEntries_)
+        if (entry.kind == RecordEntry::Kind::Out && entry.seat == seat) return;
     const RecordEntry out{RecordEntry::Kind::Out, seat, {}, {}, 0, 0};
     // A seat that goes out between a move and its removal phase is gone before the mover chooses
     // whom to rob: the record says so by putting it before that move, whose removals follow it.
-    if (removalPending_ && !recordEntries_.empty() && recordEntries_.back().kind == RecordEntry::Kind::Turn)
+    // Once a removal of that move is made, the seat went out during or after it.
+    const bool beforeRemovals = removalPending_ && !recordEntries_.empty() &&
+                                recordEntries_.back().kind == RecordEntry::Kind::Turn &&
+                                recordEntries_.back().removals.empty();
+    if (beforeRemovals)
         recordEntries_.insert(recordEntries_.end() - 1, out);
     else
         recordEntries_.push_back(out);

@@ -252,6 +252,12 @@ class Main : public platform::Screen, public GameView {
     int previousSeat(int seat) const;
     // The next seat after `seat` that is still in the game.
     int seatAfter(int seat) const;
+    // A seat that has a turn to come: three pieces or more, and not leaving.
+    bool seatPlays(int seat) const { return CurrentPlayerStones[seat] >= 3 && !seatLeaving[seat]; }
+    // A seat of three that is out while the others play on: from now on, not from the moment its
+    // pieces leave the board a pause later, by when another turn may have come on one device and
+    // not yet on another.
+    void seatGoesOut(int seat);
     void sendAnalytics(std::string_view event);
     void playSound(std::string_view sound, float volume);
     void logError(const std::string& line);

@@ -197,6 +197,7 @@ void Main::eliminate(int seat) {
     const NameBar& bar = nameBar(seat);
     show(bar.cross, true);
     if (labelText(bar.reason).empty()) setLabel(bar.reason, texts.LessThanThreePieces[lang()]);
+    if (SessionData::CountofPlayer == 3 && !gameOverByPieces(CurrentPlayerStones)) seatGoesOut(seat);
     WaitAndRemove(seat);
 }
 

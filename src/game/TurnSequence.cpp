@@ -110,10 +110,13 @@ void Main::blockSeat(int seat) {
     show(bar.cross, true);
     setLabel(bar.reason, texts.AllPiecesAreBlocked[lang()]);
     WaitAndRemove(seat);
-    if (SessionData::CountofPlayer == 2 || (seat == boardControl.myPlayerNumber && !SessionData::onlinegame))
+    if (SessionData::CountofPlayer == 2 ||
+        (seat == boardControl.myPlayerNumber && !SessionData::onlinegame)) {
         EndGame();
-    else
+    } else {
+        seatGoesOut(seat);
         NextPlayer();
+    }
 }
 
 void Main::NextPlayer() {
@@ -138,7 +141,7 @@ void Main::NextPlayer() {
         // on to the next seat still in the game.
         // A lost connection (the watchdog) stops all turn passing.
         if (RealPlayerTurn < 0 || RealPlayerTurn > 2) return;
-        if (CurrentPlayerStones[RealPlayerTurn] < 3 && !gameOverByPieces(CurrentPlayerStones))
+        if (!seatPlays(RealPlayerTurn) && !gameOverByPieces(CurrentPlayerStones))
             RealPlayerTurn = seatAfter(RealPlayerTurn);
         Playerturn = RealPlayerTurn;
         if (SessionData::onlinegame && room && room->isMaster())
@@ -148,13 +151,13 @@ void Main::NextPlayer() {
 }
 
 int Main::seatAfter(int seat) const {
-    // Seats below three pieces are out. The search ends after one round, back at `seat`, whose
-    // signal then ends the game.
+    // Seats below three pieces, or blocked out, have no turn. The search ends after one round, back
+    // at `seat`, whose signal then ends the game.
     const int seats = seatCount(SessionData::CountofPlayer);
     int next = std::clamp(seat, 0, seats - 1);
     for (int step = 0; step < seats; ++step) {
         next = (next + 1) % seats;
-        if (CurrentPlayerStones[next] >= 3) break;
+        if (seatPlays(next)) break;
     }
     return next;
 }

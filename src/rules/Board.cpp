@@ -94,6 +94,7 @@ RemovalRights rightsFor(const MillBoard& board, int mover, int Min, const RuleOp
         for (int point = 0; point < board.FieldSize; ++point)
             if (board.Field[point][0] == seat) ++pieces;
 
+        if (board.seatLeaving[seat]) continue;
         bool named = false;
         if (pieces >= millPointCount + Min) {
             rights.protectedPoints |= inMill;

@@ -94,6 +94,9 @@ struct MillBoard {
     std::array<int, 3> PlayerMills{};
     int StonesToStealAdditional = 0;
     int RoundWithoutMills = 0;
+    // A seat of three that is out while its pieces wait out the pause before they leave the board:
+    // it has no more turns and nobody robs it.
+    std::array<bool, 3> seatLeaving{};
 
     MillBoard();
 

@@ -146,12 +146,22 @@ TEST_F(Removal, ASeatOfAThreeSeatGameDroppingToTwoIsOutAndSkipped) {
     EXPECT_FALSE(empty(5));
     pass();
     EXPECT_EQ(game().Playerturn, 2) << "seat 1 is skipped";
+    // Seat 2 moves before seat 1's pieces leave the board: the record has seat 1 out from the
+    // removal, as every device of an online game sees it, whenever its pieces go.
+    tap(30);
+    tap(29);
     wait(3000);
     EXPECT_TRUE(empty(5));
     EXPECT_TRUE(empty(7));
     EXPECT_EQ(pieces(1), 0);
     EXPECT_FALSE(game().gameHasEnd);
     EXPECT_TRUE(game().shown(Main::nameBar(2).panel));
+    const auto& entries = game().record().entries;
+    ASSERT_EQ(entries.size(), 3u) << game().recordText();
+    EXPECT_EQ(entries[0].removals.size(), 2u);
+    EXPECT_EQ(entries[1].kind, RecordEntry::Kind::Out);
+    EXPECT_EQ(entries[1].seat, 1);
+    EXPECT_EQ(entries[2].seat, 2);
 }
 
 TEST_F(Removal, JumpingNeedsExactlyThreePiecesAndTheOption) {
@@ -225,12 +235,39 @@ TEST_F(Removal, ASeatThatGoesOutDuringThePauseBeforeItsTurnIsPassedOver) {
     ASSERT_EQ(game().Playerturn, 0);
     wait(1800);
     tap(0);
-    tap(11); // the pass picks seat 1, whose pieces are taken off before the pause ends
-    EXPECT_EQ(game().RealPlayerTurn, 1);
+    tap(11); // seat 1's pieces are taken off before the pause ends; it was out already
+    EXPECT_EQ(game().RealPlayerTurn, 2);
     wait(500);
     EXPECT_EQ(game().CurrentPlayerStones[1], 0);
     EXPECT_EQ(game().Playerturn, 2);
     EXPECT_FALSE(game().gameHasEnd);
+}
+
+TEST_F(Removal, ABlockedSeatIsOutAtOnceThoughItsPiecesStayForThePause) {
+    SessionData::Field = 1;
+    SessionData::CountofPlayer = 3;
+    SessionData::CountOfRealPlayers = 3;
+    start();
+    arrange("XOXOXOXOX... ...#........ ....#.#.....", 1);
+    ASSERT_TRUE(game().shown(Main::nameBar(1).cross));
+    wait(500);
+    ASSERT_EQ(game().Playerturn, 2);
+    tap(28);
+    tap(27);
+    wait(500);
+    ASSERT_EQ(game().Playerturn, 0);
+    tap(0);
+    tap(11); // frees point 0 beside seat 1's piece on 1, while its pieces are still on the board
+    wait(500);
+    EXPECT_FALSE(empty(1));
+    EXPECT_EQ(game().Playerturn, 2) << "seat 1 is passed over";
+    const auto& entries = game().record().entries;
+    ASSERT_EQ(entries.size(), 3u) << game().recordText();
+    EXPECT_EQ(entries[0].kind, RecordEntry::Kind::Out);
+    EXPECT_EQ(entries[0].seat, 1);
+    wait(3000);
+    EXPECT_TRUE(empty(1));
+    EXPECT_EQ(game().record().entries.size(), 3u) << "the seat went out once";
 }
 
 } // namespace

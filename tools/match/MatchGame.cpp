@@ -156,9 +156,7 @@ class GameRun {
     std::optional<PendingMove> pending_;
     Fingerprint fingerprint_;
     GameResult result_;
-    std::size_t notedEntries_ = 0;
-    std::size_t notedRemovals_ = 0;
-    RecordEntry::Kind notedKind_ = RecordEntry::Kind::Turn;
+    std::vector<std::pair<RecordEntry::Kind, std::size_t>> noted_;
     bool finished_ = false;
 };
 
@@ -323,17 +321,26 @@ GameResult GameRun::play() {
 void GameRun::notePosition() {
     if (!main_ || finished_) return;
     const auto& entries = main_->recordEntries();
-    const std::size_t removals = entries.empty() ? 0 : entries.back().removals.size();
-    if (entries.size() == notedEntries_ && removals == notedRemovals_) return;
-    // An entry put in before the last one leaves the position after it unseen.
-    if (entries.size() > notedEntries_ && notedEntries_ > 0 && entries[notedEntries_ - 1].kind != notedKind_)
-        result_.positions[notedEntries_ - 1].clear();
-    notedEntries_ = entries.size();
-    notedRemovals_ = removals;
+    // What each entry was when last seen: its kind and its removals.
+    std::vector<std::pair<RecordEntry::Kind, std::size_t>> now;
+    now.reserve(entries.size());
+    for (const RecordEntry& entry : entries) now.emplace_back(entry.kind, entry.removals.size());
+    if (now == noted_) return;
+    // Only the position after the last entry is on the board now. An entry put in before the last
+    // one, or a removal that comes after a seat's leaving was noted, changes entries that are not
+    // the last: the positions after them were not seen as they stand.
+    std::size_t changed = 0;
+    while (changed < now.size() && changed < noted_.size() && now[changed] == noted_[changed]) ++changed;
     result_.positions.resize(entries.size());
+    for (std::size_t i = changed; i + 1 < entries.size(); ++i) result_.positions[i].clear();
+    noted_ = std::move(now);
     if (!entries.empty()) {
-        result_.positions.back() = positionKey(*main_);
-        notedKind_ = entries.back().kind;
+        // A seat that is out is off the board for the record, though its pieces wait out a pause.
+        MillBoard board = *main_;
+        for (int point = 0; point < board.FieldSize; ++point)
+            if (const int owner = board.ownerOf(point); owner >= 0 && board.seatLeaving[owner])
+                board.Field[point] = {-1, -1};
+        result_.positions.back() = positionKey(board);
     }
 }
 

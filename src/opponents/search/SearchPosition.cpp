@@ -8,7 +8,14 @@ namespace quarnix::search {
 
 SearchPosition::SearchPosition(const MillBoard& board, const RuleOptions& options, int toMove)
     : board_(board), options_(options), seats_(seatCount(options.CountofPlayer)), toMove_(toMove),
-      owners_(ownersHash(board.Field, board.FieldSize)) {}
+      owners_(ownersHash(board.Field, board.FieldSize)) {
+    // A seat that is out while its pieces wait to leave the board is gone for the search.
+    for (int seat = 0; seat < 3; ++seat)
+        if (board_.seatLeaving[static_cast<std::size_t>(seat)]) {
+            clearSeat(seat);
+            board_.seatLeaving[static_cast<std::size_t>(seat)] = false;
+        }
+}
 
 SearchPosition SearchPosition::inRemoval(const MillBoard& board, const RuleOptions& options, int toMove,
                                          const RemovalPhase& phase) {

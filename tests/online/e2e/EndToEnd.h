@@ -209,7 +209,14 @@ class EndToEnd : public ::testing::Test {
         std::string board;
         for (int point = 0; point < end.FieldSize; ++point)
             board += end.Field[point][0] < 0 ? '.' : static_cast<char>('0' + end.Field[point][0]);
-        EXPECT_EQ(board, state["board"].get<std::string>()) << records[0];
+        // A seat the record has out is off its board at once; on a client its pieces may still be
+        // waiting out their pause.
+        std::string shown = state["board"].get<std::string>();
+        for (const RecordEntry& entry : record.entries)
+            if (entry.kind == RecordEntry::Kind::Out)
+                for (char& c : shown)
+                    if (c == '0' + entry.seat) c = '.';
+        EXPECT_EQ(board, shown) << records[0];
     }
 
     std::string driver_;
