@@ -11,6 +11,9 @@
 # TWO_SEATS_ONLY=1 leaves out the three-seat match; BOARDS lists the boards of the two-seat matches
 # (default "0 1 2 3 4 5"). FIRST_SEED and SECOND_SEED seed the matches with Master first and second
 # (default 101 and 202): a second sample on other seeds needs no edit.
+# MASTER_NODES=N plays Master on a node budget instead of its clock, so that load changes nothing;
+# RANDOM_PLACEMENTS=K draws the first K placements of every game from its seed, so that the games of
+# a match meet in many lines (with a node budget and no drawn placements, most games are one game).
 set -euo pipefail
 build=${1:?usage: master-strength.sh BUILD GAMES [OUT]}
 games=${2:?usage: master-strength.sh BUILD GAMES [OUT]}
@@ -19,11 +22,14 @@ cores=${CORES:-0,1}
 parallel=${PARALLEL:-1}
 ((parallel >= 1 && parallel <= 6)) || { echo "PARALLEL is 1 to 6" >&2; exit 2; }
 match="$build/tools/match/quarnix-match"
+extra=()
+if [[ -n ${MASTER_NODES:-} ]]; then extra+=(--master-ms 0 --master-nodes "$MASTER_NODES"); fi
+if [[ -n ${RANDOM_PLACEMENTS:-} ]]; then extra+=(--random-placements "$RANDOM_PLACEMENTS"); fi
 mkdir -p "$out"
 run() {
     local name=$1
     shift
-    taskset -c "$cores" "$match" "$@" --games "$games" --jobs 2 --json >"$out/$name.json"
+    taskset -c "$cores" "$match" "$@" "${extra[@]}" --games "$games" --jobs 2 --json >"$out/$name.json"
     echo "$name: $(grep -o '"seats":\[[^]]*\],"draws":[0-9]*' "$out/$name.json")"
 }
 started=0

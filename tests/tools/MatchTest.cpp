@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 namespace quarnix::match {
@@ -206,6 +207,24 @@ TEST(Match, MasterPlaysWithinTheRulesOnEveryBoardAndReplays) {
         EXPECT_NE(game.outcome, Outcome::Unfinished) << c.line << ": " << game.reason;
         EXPECT_EQ(signatureOf(playMatch(o).games), signatureOf(first.games)) << c.line;
     }
+}
+
+// Level 5 against Master on a node budget leaves almost nothing to chance: most games of a match
+// are the same game. Drawn first placements open other lines, the same ones on every run, and the
+// referee still judges every move.
+TEST(Match, RandomFirstPlacementsGiveEachGameItsOwnLineAndReplay) {
+    MatchOptions o = options("--board 5 --seats 2 --levels 6,5 --games 6 --seed 111 --master-ms 0 "
+                             "--master-nodes 4000 --hash 1 --random-placements 4");
+    const MatchReport report = playMatch(o);
+    std::set<std::string> openings;
+    for (const GameResult& game : report.games) {
+        EXPECT_NE(game.outcome, Outcome::Error) << game.reason;
+        const std::size_t moves = game.record.find("\n1. ");
+        ASSERT_NE(moves, std::string::npos) << game.record;
+        openings.insert(game.record.substr(moves, game.record.find("\n3. ") - moves));
+    }
+    EXPECT_EQ(openings.size(), report.games.size()) << "two games began alike";
+    EXPECT_EQ(signatureOf(playMatch(o).games), signatureOf(report.games));
 }
 
 TEST(Match, ReportsAsJsonWithTheSameSignature) {

@@ -7,6 +7,7 @@
 #include "opponents/OpponentFactory.h"
 #include "opponents/search/MasterAI.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "rules/Move.h"
 #include "rules/Random.h"
 #include "screens/Screens.h"
 #include "storage/SessionData.h"
@@ -126,6 +127,9 @@ class GameRun {
         notePosition();
     }
     void removal(AIHolder& opponent, int MaxPerPlayer);
+    // Makes the opponent's turn a placement drawn from the game's seed while the match asks for
+    // random placements; false once it does not (the opponent then chooses).
+    bool placeAtRandom(AIHolder& opponent);
 
   private:
     struct PendingMove {
@@ -195,7 +199,7 @@ std::optional<platform::TimePoint> RefereePlatform::nextDue() const {
 
 void CheckedOpponent::YourTurn() {
     run_.beforeMove(*inner_);
-    inner_->YourTurn();
+    if (!run_.placeAtRandom(*inner_)) inner_->YourTurn();
     run_.afterCall();
 }
 
@@ -417,6 +421,30 @@ void GameRun::removal(AIHolder& opponent, int MaxPerPlayer) {
     fingerprint_.add(2);
     fingerprint_.add(seat);
     for (int piece : removed) fingerprint_.add(piece);
+}
+
+bool GameRun::placeAtRandom(AIHolder& opponent) {
+    if (finished_ || !main_ || options_.randomPlacements == 0) return false;
+    const int seat = opponent.MyPlayerNumber_();
+    int placed = 0;
+    for (int s = 0; s < options_.seats; ++s) placed += main_->StonesSet[static_cast<std::size_t>(s)];
+    if (placed >= options_.randomPlacements) return false;
+    // Only placements that close no mill: a drawn move never owes a removal.
+    MoveList moves;
+    legalMoves(*main_, seat, main_->ruleOptions(), moves);
+    std::vector<Move> quiet;
+    for (const Move& move : moves) {
+        if (move.kind != MoveKind::Placement) continue;
+        MillBoard after = *main_;
+        if (!applyMove(after, move, main_->ruleOptions())) quiet.push_back(move);
+    }
+    if (quiet.empty()) return false;
+    const std::uint64_t draw = splitmix(gameSeed(options_.seed, result_.index) ^ (0x9a11ull << 32) ^
+                                        static_cast<std::uint64_t>(placed));
+    const Move& move = quiet[static_cast<std::size_t>(draw % quiet.size())];
+    opponent.setPiecesToPlace_(opponent.PiecesToPlace_() - 1);
+    main_->SetStoneTo(move.piece, move.to, seat, false, true);
+    return true;
 }
 
 void GameRun::serveOwnSeat() {

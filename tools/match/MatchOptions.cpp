@@ -119,6 +119,8 @@ MatchOptions parseArguments(const std::vector<std::string>& args) {
             o.masterNodes = number<long long>(value(), arg);
         } else if (arg == "--hash") {
             o.hashMegabytes = number<int>(value(), arg);
+        } else if (arg == "--random-placements") {
+            o.randomPlacements = number<int>(value(), arg);
         } else {
             throw UsageError("unknown argument: " + arg);
         }
@@ -133,6 +135,7 @@ MatchOptions parseArguments(const std::vector<std::string>& args) {
     if (o.maxTurns < 1) throw UsageError("--max-turns must be at least 1");
     if (o.masterMilliseconds < 0 || o.masterNodes < 0) throw UsageError("Master's budget cannot be negative");
     if (o.hashMegabytes < 0 || o.hashMegabytes > 4096) throw UsageError("--hash is 1 to 4096 MB");
+    if (o.randomPlacements < 0) throw UsageError("--random-placements cannot be negative");
     checkLevels(o);
     return o;
 }

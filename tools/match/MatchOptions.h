@@ -31,6 +31,9 @@ struct MatchOptions {
     int masterMilliseconds = 0;
     long long masterNodes = 0;
     int hashMegabytes = 0;
+    // The first placements of every game drawn at random from the game's seed instead of chosen by
+    // the seats: opponents that leave little to chance then meet in many lines, not in a few.
+    int randomPlacements = 0;
 };
 
 // Reads the arguments after the program name; a UsageError for anything it cannot use.
@@ -41,7 +44,7 @@ void applyRuleOptions(const MatchOptions& options);
 inline constexpr const char* usageText =
     "usage: quarnix-match --board B --seats 2|3 --levels L0,L1[,L2] --games N --seed S [--jobs J]\n"
     "                     [--option NAME=VALUE ...] [--max-turns T] [--json] [--records DIR]\n"
-    "                     [--master-ms MS] [--master-nodes N] [--hash MB]\n"
+    "                     [--master-ms MS] [--master-nodes N] [--hash MB] [--random-placements K]\n"
     "  levels: 1 to 5, and 6 for Master; with three seats 4 and 5 play as 3, as in the game\n"
     "  options: Jump, CrackMills, MultiSteal, MorabarabaMultiSteal, FairPlay, TenPiecesMill (true|false),\n"
     "           MorabarabaMillPieces (10 to 12)\n";
