@@ -9,12 +9,12 @@ namespace quarnix::search {
 SearchPosition::SearchPosition(const MillBoard& board, const RuleOptions& options, int toMove)
     : board_(board), options_(options), seats_(seatCount(options.CountofPlayer)), toMove_(toMove),
       owners_(ownersHash(board.Field, board.FieldSize)) {
-    // A seat that is out while its pieces wait to leave the board is gone for the search.
+    // A seat that is out while its pieces wait out the pause is out for the search as a seat with
+    // no pieces is: it has no turn and nobody robs it. Its pieces still hold their points for the
+    // move searched now, so they stay on the board.
     for (int seat = 0; seat < 3; ++seat)
-        if (board_.seatLeaving[static_cast<std::size_t>(seat)]) {
-            clearSeat(seat);
-            board_.seatLeaving[static_cast<std::size_t>(seat)] = false;
-        }
+        if (board_.seatLeaving[static_cast<std::size_t>(seat)])
+            board_.CurrentPlayerStones[static_cast<std::size_t>(seat)] = 0;
 }
 
 SearchPosition SearchPosition::inRemoval(const MillBoard& board, const RuleOptions& options, int toMove,

@@ -95,6 +95,28 @@ TEST(ThreeSeatSearch, FindsTheKnownBestMove) {
     }
 }
 
+// A seat down to two pieces is out at once, though its pieces wait out a pause before they leave:
+// for the search they still hold their points, and nobody robs them.
+TEST(ThreeSeatSearch, ASeatThatIsLeavingHoldsItsPointsAndIsNotRobbed) {
+    // O (on 0 and 7) is leaving; X jumps on three, # has four.
+    MillBoard board =
+        boardFromText(HexagonBoard, hexagon({11, 1, 3}, {0, 7}, {6, 10, 18, 33}), PiecesOfThree);
+    board.seatLeaving[1] = true;
+    SearchPosition position(board, threeSeats(), 0);
+    search::ActionList actions;
+    position.legalActions(actions);
+    for (const Move& move : actions) {
+        EXPECT_NE(move.to, 0) << "O's piece still stands on 0";
+        EXPECT_NE(move.to, 7) << "O's piece still stands on 7";
+    }
+    position.play(moveFor(board, 0, 11, 2)); // closes 3-2-1
+    ASSERT_TRUE(position.removing());
+    position.legalActions(actions);
+    ASSERT_FALSE(actions.empty());
+    for (const Move& removal : actions) EXPECT_EQ(board.ownerOf(removal.from), 2) << removal.from;
+    EXPECT_TRUE(isLegal(board, searchFor(SearchPosition(board, threeSeats(), 0), 20'000).best, threeSeats()));
+}
+
 // Every seat searched by the best-reply search while all three play (the engine hands it over),
 // from the empty board to the end, under different removal rules: each action is one the rules
 // allow, it is the seat to move's own, and a fixed node budget gives the same game every time.
