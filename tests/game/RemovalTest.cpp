@@ -219,20 +219,28 @@ TEST_F(Removal, LeavingAMillAndComingBackClosesItAgain) {
 namespace quarnix::testing {
 namespace {
 
-TEST_F(Removal, ASeatThatGoesOutDuringThePauseBeforeItsTurnIsPassedOver) {
-    SessionData::Field = 1;
-    SessionData::CountofPlayer = 3;
-    SessionData::CountOfRealPlayers = 3;
-    start();
-    // Seat 1 (on 1, 3, 5, 7) is boxed in by seat 0 and by seat 2 on 15.
-    arrange("XOXOXOXOX... ...#........ ....#.#.....", 1);
-    EXPECT_TRUE(game().shown(Main::nameBar(1).cross));
-    wait(500);
-    ASSERT_EQ(game().Playerturn, 2);
-    tap(28);
-    tap(27);
-    wait(500);
-    ASSERT_EQ(game().Playerturn, 0);
+// Seat 1 (on 1, 3, 5, 7) of three is boxed in by seat 0 and by seat 2 on 15, and out at its turn;
+// seat 2 slides, and seat 0 has the turn, a second after the block.
+class BlockedSeat : public Removal {
+  protected:
+    void SetUp() override {
+        Removal::SetUp();
+        SessionData::Field = 1;
+        SessionData::CountofPlayer = 3;
+        SessionData::CountOfRealPlayers = 3;
+        start();
+        arrange("XOXOXOXOX... ...#........ ....#.#.....", 1);
+        ASSERT_TRUE(game().shown(Main::nameBar(1).cross));
+        wait(500);
+        ASSERT_EQ(game().Playerturn, 2);
+        tap(28);
+        tap(27);
+        wait(500);
+        ASSERT_EQ(game().Playerturn, 0);
+    }
+};
+
+TEST_F(BlockedSeat, ItsPiecesGoingDuringThePauseBeforeItsTurnLeaveItPassedOver) {
     wait(1800);
     tap(0);
     tap(11); // seat 1's pieces are taken off before the pause ends; it was out already
@@ -243,19 +251,7 @@ TEST_F(Removal, ASeatThatGoesOutDuringThePauseBeforeItsTurnIsPassedOver) {
     EXPECT_FALSE(game().gameHasEnd);
 }
 
-TEST_F(Removal, ABlockedSeatIsOutAtOnceThoughItsPiecesStayForThePause) {
-    SessionData::Field = 1;
-    SessionData::CountofPlayer = 3;
-    SessionData::CountOfRealPlayers = 3;
-    start();
-    arrange("XOXOXOXOX... ...#........ ....#.#.....", 1);
-    ASSERT_TRUE(game().shown(Main::nameBar(1).cross));
-    wait(500);
-    ASSERT_EQ(game().Playerturn, 2);
-    tap(28);
-    tap(27);
-    wait(500);
-    ASSERT_EQ(game().Playerturn, 0);
+TEST_F(BlockedSeat, ItIsOutAtOnceThoughItsPiecesStayForThePause) {
     tap(0);
     tap(11); // frees point 0 beside seat 1's piece on 1, while its pieces are still on the board
     wait(500);
