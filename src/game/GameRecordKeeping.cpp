@@ -138,9 +138,23 @@ void Main::resumeRecord() {
     // A record of another game, or of an earlier turn of this one, does not fit: the game goes on
     // from its saved position, which the new record says it starts from.
     if (!kept || kept->header.options.board != SessionData::Field || kept->header.pieces != PlayerStones ||
-        kept->header.options.CountofPlayer != seatCount(SessionData::CountofPlayer) ||
-        positionKey(positionAfter(*kept, kept->entries.size())) != positionKey(*this))
+        kept->header.options.CountofPlayer != seatCount(SessionData::CountofPlayer))
         return;
+    const std::string recorded = positionKey(positionAfter(*kept, kept->entries.size()));
+    if (recorded != positionKey(*this)) {
+        // Saved in the pause while the pieces of a seat that is out waited to leave the board: the
+        // record has them gone. Where that is all that differs, they leave now.
+        std::array<bool, 3> out{};
+        for (const RecordEntry& entry : kept->entries)
+            if (entry.kind == RecordEntry::Kind::Out) out[static_cast<std::size_t>(entry.seat)] = true;
+        MillBoard cleared = *this;
+        for (int point = 0; point < FieldSize; ++point)
+            if (const int owner = ownerOf(point); owner >= 0 && out[static_cast<std::size_t>(owner)])
+                cleared.Field[point] = {-1, -1};
+        if (recorded != positionKey(cleared)) return;
+        for (int seat = 0; seat < 3; ++seat)
+            if (out[static_cast<std::size_t>(seat)]) RemoveAllStrones(seat);
+    }
     recordStart_ = kept->start;
     recordEntries_ = kept->entries;
     recordDate_ = kept->header.date;

@@ -381,6 +381,31 @@ TEST_F(SavedGame, ThePlatformReadsTheGamesWeSave) {
 namespace quarnix::testing {
 namespace {
 
+// Seat 1 of three is blocked and out; the game is saved at seat 2's turn, while seat 1's pieces
+// still wait out their pause on the board, and continued from there.
+TEST_F(SavedGame, PiecesThatWaitedToLeaveWhenTheGameWasSavedLeaveWhenItGoesOnAndTheRecordStays) {
+    SessionData::Field = 1;
+    SessionData::CountofPlayer = 3;
+    SessionData::CountOfRealPlayers = 3;
+    Main& m = start();
+    arrange("XOXOXOXOX... ...#........ ....#.#.....", 1);
+    // The record of this game from the drawn position: seat 1 goes out at its turn.
+    GameRecord record = m.record();
+    record.start = startPositionOf(m, 1);
+    ASSERT_EQ(record.entries.size(), 1u);
+    wait(500);
+    ASSERT_EQ(m.Playerturn, 2);
+    ASSERT_EQ(m.Field[1][0], 1) << "seat 1's pieces are still on the board when the game is saved";
+    // The game's own record begins with the empty board; this one, with the drawn position.
+    std::ofstream(data / "Gamedata.record") << writeRecord(record);
+
+    Main& continued = continueGame();
+    EXPECT_EQ(continued.record().entries.size(), 1u) << continued.recordText();
+    for (int point : {1, 3, 5, 7}) EXPECT_EQ(continued.Field[point][0], -1) << "point " << point;
+    EXPECT_EQ(continued.CurrentPlayerStones[1], 0);
+    EXPECT_EQ(continued.Playerturn, 2);
+}
+
 TEST_F(SavedGame, AContinuedGameKeepsItsRecordOrStartsOneFromWhereItWasSaved) {
     const std::string played = playToARemoval().recordText();
     ASSERT_NE(played.find("\n1. b6 a7\n2. d6 "), std::string::npos) << played;
