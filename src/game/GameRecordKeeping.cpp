@@ -147,11 +147,7 @@ void Main::resumeRecord() {
         std::array<bool, 3> out{};
         for (const RecordEntry& entry : kept->entries)
             if (entry.kind == RecordEntry::Kind::Out) out[static_cast<std::size_t>(entry.seat)] = true;
-        MillBoard cleared = *this;
-        for (int point = 0; point < FieldSize; ++point)
-            if (const int owner = ownerOf(point); owner >= 0 && out[static_cast<std::size_t>(owner)])
-                cleared.Field[point] = {-1, -1};
-        if (recorded != positionKey(cleared)) return;
+        if (recorded != positionKeyWithout(*this, out)) return;
         for (int seat = 0; seat < 3; ++seat)
             if (out[static_cast<std::size_t>(seat)]) RemoveAllStrones(seat);
     }

@@ -75,6 +75,14 @@ std::string positionKey(const MillBoard& board) {
     return key;
 }
 
+std::string positionKeyWithout(const MillBoard& board, const std::array<bool, 3>& seatsOut) {
+    MillBoard cleared = board;
+    for (int point = 0; point < board.FieldSize; ++point)
+        if (const int owner = board.ownerOf(point); owner >= 0 && seatsOut[static_cast<std::size_t>(owner)])
+            cleared.Field[point] = {-1, -1};
+    return positionKey(cleared);
+}
+
 // --- writing
 
 namespace {

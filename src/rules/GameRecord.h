@@ -74,6 +74,9 @@ std::string drawResult(int seats);
 // The position as a record compares it: who stands where and how far each seat has placed. Two
 // positions are the same where their keys are.
 std::string positionKey(const MillBoard& board);
+// positionKey with the pieces of the marked seats off the board: how a record, which has a seat out
+// at once, sees a board where that seat's pieces still wait out their pause.
+std::string positionKeyWithout(const MillBoard& board, const std::array<bool, 3>& seatsOut);
 
 // The position a record starts from: the empty board of its header, or its start position.
 MillBoard startBoard(const GameRecord& record);

@@ -5,6 +5,7 @@
 #include "game/GameWidgets.h"
 #include "game/Main.h"
 #include "opponents/OpponentFactory.h"
+#include "opponents/search/Evaluation.h"
 #include "opponents/search/MasterAI.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "rules/Move.h"
@@ -338,14 +339,7 @@ void GameRun::notePosition() {
     result_.positions.resize(entries.size());
     for (std::size_t i = changed; i + 1 < entries.size(); ++i) result_.positions[i].clear();
     noted_ = std::move(now);
-    if (!entries.empty()) {
-        // A seat that is out is off the board for the record, though its pieces wait out a pause.
-        MillBoard board = *main_;
-        for (int point = 0; point < board.FieldSize; ++point)
-            if (const int owner = board.ownerOf(point); owner >= 0 && board.seatLeaving[owner])
-                board.Field[point] = {-1, -1};
-        result_.positions.back() = positionKey(board);
-    }
+    if (!entries.empty()) result_.positions.back() = positionKeyWithout(*main_, main_->seatLeaving);
 }
 
 void GameRun::writeRecord(const GameResult& result) const {
@@ -433,11 +427,9 @@ bool GameRun::placeAtRandom(AIHolder& opponent) {
     MoveList moves;
     legalMoves(*main_, seat, main_->ruleOptions(), moves);
     std::vector<Move> quiet;
-    for (const Move& move : moves) {
-        if (move.kind != MoveKind::Placement) continue;
-        MillBoard after = *main_;
-        if (!applyMove(after, move, main_->ruleOptions())) quiet.push_back(move);
-    }
+    for (const Move& move : moves)
+        if (move.kind == MoveKind::Placement && !search::closesMill(*main_, seat, move.to, -1))
+            quiet.push_back(move);
     if (quiet.empty()) return false;
     const std::uint64_t draw = splitmix(gameSeed(options_.seed, result_.index) ^ (0x9a11ull << 32) ^
                                         static_cast<std::uint64_t>(placed));
